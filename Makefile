@@ -1,0 +1,41 @@
+# The two ways in: `make run` starts the exercise, `make test` builds and runs every test.
+# Both first install from Debian's packages whatever the build and the tests need and is missing.
+
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+
+# What the program, its tests and its benchmark need from Debian 12.
+PACKAGES := cmake g++ make pkg-config libgtest-dev \
+            qt6-base-dev qt6-qpa-plugins libgl-dev \
+            fonts-dejavu-core fonts-dejavu-extra \
+            xvfb xauth openbox xdotool x11-utils imagemagick \
+            dbus at-spi2-core python3-pyatspi \
+            desktop-file-utils appstream dpkg-dev file strace
+
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+
+.PHONY: run test deps build
+
+run: build
+	$(BUILD)/app/lorvante
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing from Debian's packages:$$missing"; \
+	  $(SUDO) apt-get update -q && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
