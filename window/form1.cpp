@@ -1,0 +1,142 @@
+#include "form1.h"
+
+#include "layout.h"
+#include "markdata.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QImage loadMark(std::span<const unsigned char> bitmap)
+{
+    return transparentByBottomLeft(
+        QImage::fromData(reinterpret_cast<const uchar*>(bitmap.data()), static_cast<int>(bitmap.size()), "BMP"));
+}
+
+// Each picture exists once; the six marks that show it share it.
+const QImage& markImage(layout::Glyph glyph)
+{
+    static const QImage cross = loadMark(marks::crossBitmap);
+    static const QImage tick = loadMark(marks::tickBitmap);
+    return glyph == layout::Glyph::Cross ? cross : tick;
+}
+
+template <class T>
+struct ControlType;
+template <class T>
+struct ControlType<T* TForm1::*> {
+    using type = T;
+};
+
+}  // namespace
+
+TForm1::TForm1()
+{
+    SetCaption(QString::fromUtf8(layout::window.caption));
+    SetColor(layout::window.color);
+    setFont(toQFont(layout::window.font));
+
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const layout::Row& row : layout::controls) {
+        std::visit(
+            [&](auto reference) {
+                using Kind = typename ControlType<decltype(reference)>::type;
+                Kind* control = new Kind(this);
+                this->*reference = control;
+                control->setObjectName(QString::fromLatin1(row.name));
+                control->SetBounds(row.left, row.top, row.width, row.height);
+                control->SetFont(row.font);
+                if constexpr (std::is_same_v<Kind, TSpeedButton>)
+                    control->SetGlyph(markImage(row.glyph));
+                else
+                    control->SetCaption(QString::fromUtf8(row.caption));
+                control->SetVisible(row.visible);
+                if (row.click)
+                    control->OnClick = [this, click = row.click](TObject* sender) { (this->*click)(sender); };
+                if (row.tab != layout::NoTab)
+                    tabOrder.emplace_back(row.tab, control);
+            },
+            row.control);
+    }
+    std::ranges::sort(tabOrder);
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+
+    SetOuterBounds(layout::window.left, layout::window.top, layout::window.width, layout::window.height);
+    ShowBoard();
+}
+
+void TForm1::Answer(int button)
+{
+    board.answer(button);
+    ShowBoard();
+}
+
+void TForm1::ShowBoard()
+{
+    using layout::Shows;
+    for (const layout::Row& row : layout::controls) {
+        std::visit(
+            [&](auto reference) {
+                auto* control = this->*reference;
+                switch (row.shows.what) {
+                case Shows::AnswerButton: {
+                    const quiz::ButtonState& b = board.answerButton(row.shows.number);
+                    control->move(b.left, b.top);
+                    control->SetVisible(b.visible);
+                    break;
+                }
+                case Shows::Mark:
+                    control->SetVisible(board.markVisible(row.shows.number));
+                    break;
+                case Shows::Grade:
+                    if constexpr (std::is_same_v<decltype(control), TLabel*>) {
+                        const QString grade = QString::fromUtf8(board.gradeText().data(), static_cast<qsizetype>(board.gradeText().size()));
+                        if (control->Caption() != grade)
+                            control->SetCaption(grade);
+                    }
+                    break;
+                case Shows::ReviewCommand:
+                    control->SetVisible(board.reviewVisible());
+                    break;
+                case Shows::Nothing:
+                    break;
+                }
+            },
+            row.control);
+    }
+}
+
+void TForm1::BitBtn1Click(TObject*) { Answer(1); }
+void TForm1::BitBtn2Click(TObject*) { Answer(2); }
+void TForm1::BitBtn3Click(TObject*) { Answer(3); }
+void TForm1::BitBtn4Click(TObject*) { Answer(4); }
+void TForm1::BitBtn5Click(TObject*) { Answer(5); }
+void TForm1::BitBtn6Click(TObject*) { Answer(6); }
+void TForm1::BitBtn7Click(TObject*) { Answer(7); }
+void TForm1::BitBtn8Click(TObject*) { Answer(8); }
+void TForm1::BitBtn9Click(TObject*) { Answer(9); }
+void TForm1::BitBtn10Click(TObject*) { Answer(10); }
+void TForm1::BitBtn11Click(TObject*) { Answer(11); }
+void TForm1::BitBtn12Click(TObject*) { Answer(12); }
+
+void TForm1::Button1Click(TObject*)
+{
+    Form1->Close();
+}
+
+void TForm1::Button2Click(TObject*)
+{
+    board.grade();
+    ShowBoard();
+}
+
+void TForm1::Button3Click(TObject*)
+{
+    board.review();
+    ShowBoard();
+}
