@@ -15,7 +15,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev \
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test deps build
+.PHONY: run test deps build check-asan bench fuzz package screenshots
 
 run: build
 	$(BUILD)/app/lorvante
@@ -28,6 +28,30 @@ build: deps $(BUILD)/CMakeCache.txt
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Every test again, in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+check-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLORVANTE_SANITIZE=ON
+
+# Start-up, memory and idleness of the real program against a bare Qt window.
+bench: build
+	bench/run $(BUILD)
+
+# The model-based random test of the window, with many more and longer sequences than in `make test`.
+fuzz: build
+	cd $(BUILD) && LORVANTE_FUZZ_SEQUENCES=200 ctest -R window_fuzz --output-on-failure
+
+# A Debian package of the program, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The README's pictures of the window, taken from the real program.
+screenshots: build
+	/usr/bin/python3 tests/e2e/screenshots.py $(BUILD)/app/lorvante doc
 
 deps:
 	@missing=""; \
