@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake g++ make pkg-config libgtest-dev \
             qt6-base-dev qt6-qpa-plugins libgl-dev \
             fonts-dejavu-core fonts-dejavu-extra \
-            xvfb xauth openbox xdotool x11-utils imagemagick \
+            xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
             dbus at-spi2-core python3-pyatspi \
             desktop-file-utils appstream dpkg-dev file strace
 
