@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -130,8 +131,22 @@ QImage transparentByBottomLeft(const QImage& bitmap)
     return image;
 }
 
+namespace {
+
+// To a screen reader a speed button is a picture, known by its accessible name.
+QAccessibleInterface* speedButtonAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TSpeedButton") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+}  // namespace
+
 TSpeedButton::TSpeedButton(QWidget* owner) : TControl<QWidget>(owner)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(speedButtonAccessible), true);
+    (void)factoryInstalled;
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -261,5 +276,6 @@ void UseProgramStyle()
 int TApplication::Run()
 {
     MainForm()->show();
+    MainForm()->activateWindow();
     return QApplication::exec();
 }

@@ -50,9 +50,10 @@ TForm1::TForm1()
                 control->setObjectName(QString::fromLatin1(row.name));
                 control->SetBounds(row.left, row.top, row.width, row.height);
                 control->SetFont(row.font);
-                if constexpr (std::is_same_v<Kind, TSpeedButton>)
+                if constexpr (std::is_same_v<Kind, TSpeedButton>) {
                     control->SetGlyph(markImage(row.glyph));
-                else
+                    control->setAccessibleName(row.glyph == layout::Glyph::Tick ? QStringLiteral("верно") : QStringLiteral("ошибка"));
+                } else
                     control->SetCaption(QString::fromUtf8(row.caption));
                 control->SetVisible(row.visible);
                 if (row.click)
@@ -65,6 +66,7 @@ TForm1::TForm1()
     std::ranges::sort(tabOrder);
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    tabOrder.front().second->setFocus();  // taken as soon as the window is active
 
     SetOuterBounds(layout::window.left, layout::window.top, layout::window.width, layout::window.height);
     ShowBoard();
