@@ -59,6 +59,9 @@ void TLabel::SetCaption(const QString& caption)
 {
     setText(caption);
     resize(sizeHint());
+    // A screen reader speaks a label's new text, the grade above all, only when told of it.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TLabel::fontChanged()
