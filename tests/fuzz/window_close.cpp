@@ -1,0 +1,88 @@
+// "выход" closes the window, by a click and by the keyboard. The random test never presses it,
+// since a closed window would end its sequence; here each way is tried once on a window of its own.
+//
+// The program makes its window through Application->CreateForm(Form1), which also sets the global
+// Form1; most cases here do the same. The last one makes the window as any other widget is made,
+// with Form1 left unset, and "выход" must close that window too.
+
+#include "exercise.h"
+#include "form1.h"
+#include "forms.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+class WindowClose : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    void openWindow(bool asTheProgramDoes = true)
+    {
+        form = std::make_unique<TForm1>();
+        Form1 = asTheProgramDoes ? form.get() : nullptr;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+private slots:
+    void initTestCase() { UseProgramStyle(); }
+    void cleanup()
+    {
+        form.reset();
+        Form1 = nullptr;
+    }
+
+    void clickOnExitClosesTheWindow()
+    {
+        openWindow();
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, sheet::exitRect.center());
+        QVERIFY(!form->isVisible());
+    }
+
+    void keyOnFocusedExitClosesTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+
+    void keyOnFocusedExitClosesTheWindow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        openWindow();
+        // From the first answer button past the other eleven to "выход".
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
+        QTest::keyClick(form->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!form->isVisible());
+    }
+
+    void escapeDoesNotCloseTheWindow()
+    {
+        openWindow();
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+    }
+
+    void clickOnExitClosesAWindowMadeWithNew()
+    {
+        openWindow(false);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, sheet::exitRect.center());
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(WindowClose)
+#include "window_close.moc"
