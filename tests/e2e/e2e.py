@@ -1,0 +1,229 @@
+"""The real program under Xvfb and openbox, driven with xdotool and looked at in screenshots.
+
+    /usr/bin/python3 e2e.py LORVANTE_BINARY CASE
+
+CASE is one of:
+  all-right   every question answered right, graded, reviewed, closed with "выход"
+  mixed       some right, some wrong, one unanswered; graded, reviewed, closed with "выход"
+  empty       nothing answered; graded, reviewed, closed with "выход"
+  wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
+  alt-f4      one answer, then openbox's Alt+F4
+Every case expects exit status 0 and nothing on standard error.
+"""
+
+import sys
+
+from xsession import (BLACK, CAPTIONS, EXIT_BUTTON, GRADE_AT, GREEN, OK_BUTTON, RED, REVIEW_BUTTON,
+                      RIGHT_BUTTONS, Program, Session, bounding_box, button_rect, check, gap_rect,
+                      is_black, is_face, is_red, main_guard, mark_rect, partner_of, question_of, wait_for)
+
+# The grade's text grows to the right from its label's left: the rows it is drawn in, as far as
+# the window's right border.
+GRADE_AREA = (GRADE_AT[0], GRADE_AT[1], 723 - GRADE_AT[0], 20)
+
+# The widths of the grades' red ink, in pixels, as drawn in DejaVu Sans Condensed bold italic at
+# 16 px (86, 195 and 217 px), give or take a few pixels of another rendering: enough to tell the
+# grades the cases reach apart.
+GRADE_INK = {
+    "ОТЛИЧНО!": (80, 92),
+    "УДОВЛЕТВОРИТЕЛЬНО!": (186, 205),
+    "НЕУДОВЛЕТВОРИТЕЛЬНО!": (208, 228),
+}
+
+# Black points of the client area that no control covers.
+EMPTY_POINTS = [(5, 5), (10, 450), (300, 20), (500, 100), (700, 300), (450, 380), (20, 200)]
+
+
+def face_shows(shot, rect):
+    """A button's light face fills a good part of rect (its caption and focus ring take the rest)."""
+    x, y, w, h = rect
+    return shot.count(rect, is_face) >= w * h // 3
+
+
+def all_black(shot, rect):
+    return shot.count(rect, lambda p: not is_black(p)) == 0
+
+
+def expected_grade(answers):
+    right = sum(1 for b in answers if b in RIGHT_BUTTONS)
+    return {6: "ОТЛИЧНО!", 5: "ХОРОШО!", 4: "УДОВЛЕТВОРИТЕЛЬНО!", 3: "УДОВЛЕТВОРИТЕЛЬНО!"}.get(
+        right, "НЕУДОВЛЕТВОРИТЕЛЬНО!")
+
+
+class Board:
+    """The window's pixels as they should be after the given answers."""
+
+    def __init__(self, window):
+        self.window = window
+        self.answers = []
+
+    def shot(self):
+        """The screen, with the client area's pixels at client coordinates."""
+        full = self.window.session.screenshot()
+        ox, oy, w, h = self.window.client_geometry()
+        return full.crop((ox, oy, w, h))
+
+    def answered(self, q):
+        return next((b for b in self.answers if question_of(b) == q), None)
+
+    def problems(self, shot):
+        """What differs from the board as it should be, as a list of sentences."""
+        found = []
+        for point in EMPTY_POINTS:
+            if not is_black(shot.pixel(*point)):
+                found.append(f"the client area at {point} is {shot.pixel(*point)}, not black")
+        for q in range(1, 7):
+            chosen = self.answered(q)
+            left, right = 2 * q - 1, 2 * q
+            if chosen is None:
+                for b in (left, right):
+                    if not face_shows(shot, button_rect(b)):
+                        found.append(f"button {b} ({CAPTIONS[b - 1]}) does not show at {button_rect(b)}")
+                if not all_black(shot, gap_rect(q)):
+                    found.append(f"the gap of question {q} at {gap_rect(q)} is not empty")
+            else:
+                if not face_shows(shot, gap_rect(q)):
+                    found.append(f"button {chosen} does not show in the gap of question {q} at {gap_rect(q)}")
+                for b in (left, right):
+                    if not all_black(shot, button_rect(b)):
+                        found.append(f"the place of button {b} at {button_rect(b)} is not black "
+                                     f"after button {chosen} was answered")
+        return found
+
+    def wait_matches(self, what, extra=lambda shot: []):
+        last = []
+
+        def matches():
+            nonlocal last
+            shot = self.shot()
+            last = self.problems(shot) + extra(shot)
+            return shot if not last else None
+
+        try:
+            return wait_for(matches, what)
+        except Exception as failure:
+            raise type(failure)(f"{failure}: " + "; ".join(last)) from None
+
+    def answer(self, button):
+        self.window.click_rect(button_rect(button))
+        self.answers.append(button)
+        return self.wait_matches(f"the board after answering with button {button} ({CAPTIONS[button - 1]})")
+
+
+def no_grade_yet(shot):
+    found = []
+    if shot.count(GRADE_AREA, is_red):
+        found.append("red ink where the grade goes before grading")
+    if not all_black(shot, REVIEW_BUTTON):
+        found.append("the review button's place is not black before grading")
+    return found
+
+
+def no_marks(shot):
+    return [f"something at mark {q}'s place {mark_rect(q)} before the review"
+            for q in range(1, 7) if not all_black(shot, mark_rect(q))]
+
+
+def grade_shows(grade):
+    low, high = GRADE_INK[grade]
+
+    def problems(shot):
+        box = bounding_box(shot, GRADE_AREA, is_red)
+        if box is None:
+            return [f"no red grade text in {GRADE_AREA}"]
+        found = []
+        if not low <= box[2] <= high:
+            found.append(f"the grade's red ink is {box[2]} px wide, not {low}..{high} px as {grade!r}")
+        if box[0] > GRADE_AT[0] + 6:
+            found.append(f"the grade's ink begins at x {box[0]}, not at the label's left {GRADE_AT[0]}")
+        if shot.count(GRADE_AREA, is_red) < 150:
+            found.append("too little red ink for a grade")
+        if not face_shows(shot, REVIEW_BUTTON):
+            found.append(f"the review button does not show at {REVIEW_BUTTON}")
+        return found
+    return problems
+
+
+def marks_show(board):
+    def problems(shot):
+        found = []
+        for q in range(1, 7):
+            rect = mark_rect(q)
+            right = board.answered(q) in RIGHT_BUTTONS
+            colours = {}
+            for _, p in shot.pixels(rect):
+                colours[p] = colours.get(p, 0) + 1
+            ink, other = (GREEN, RED) if right else (RED, GREEN)
+            name = "tick" if right else "cross"
+            if colours.get(ink, 0) < 20:
+                found.append(f"mark {q} at {rect}: no {name} ({colours.get(ink, 0)} pixels of {ink})")
+            if colours.get(other, 0):
+                found.append(f"mark {q} at {rect}: {colours[other]} pixels of {other}")
+            strays = {c: n for c, n in colours.items() if c not in (ink, BLACK)}
+            if strays:
+                found.append(f"mark {q} at {rect}: colours other than the {name}'s and the black tile: {strays}")
+        return found
+    return problems
+
+
+def play_and_review(session, program, answers):
+    window = session.find_window()
+    window.wait_placed()
+    board = Board(window)
+    board.wait_matches("the board at start", lambda shot: no_grade_yet(shot) + no_marks(shot))
+    for button in answers:
+        board.answer(button)
+    grade = expected_grade(answers)
+    window.click_rect(OK_BUTTON)
+    board.wait_matches(f"the grade {grade!r} after OK", lambda shot: grade_shows(grade)(shot) + no_marks(shot))
+    window.click_rect(REVIEW_BUTTON)
+    board.wait_matches("the marks after the review",
+                       lambda shot: grade_shows(grade)(shot) + marks_show(board)(shot))
+    return window, board
+
+
+def expect_clean_exit(program):
+    status = program.wait()
+    check(status == 0, f"exit status {status}, not 0; standard error: {program.stderr()!r}")
+    check(program.stderr() == "", f"the program wrote to standard error: {program.stderr()!r}")
+
+
+def run_case(binary, case, prefix=(), env=None):
+    """Runs one case in a session of its own; returns the session's home (already removed)."""
+    with Session() as session:
+        program = Program(session, binary, prefix=prefix, env=env)
+        if case in ("all-right", "mixed", "empty"):
+            answers = {
+                "all-right": [1, 4, 5, 8, 10, 11],
+                # q1 right, q2 wrong, q3 unanswered, q4 right, q5 wrong, q6 right: three right
+                "mixed": [1, 3, 8, 9, 11],
+                "empty": [],
+            }[case]
+            window, _ = play_and_review(session, program, answers)
+            window.click_rect(EXIT_BUTTON)
+        elif case in ("wm-close", "alt-f4"):
+            window = session.find_window()
+            window.wait_placed()
+            board = Board(window)
+            board.wait_matches("the board at start")
+            board.answer(2)
+            if case == "wm-close":
+                window.request_close()
+            else:
+                wait_for(lambda: int(session.x(["xdotool", "getactivewindow"], check=False).strip() or 0)
+                         == window.id, "the window to be the active one")
+                session.x(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        else:
+            raise SystemExit(f"unknown case {case!r}")
+        expect_clean_exit(program)
+
+
+def main():
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    binary, case = sys.argv[1:]
+    return main_guard(lambda: run_case(binary, case))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

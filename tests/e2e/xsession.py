@@ -1,0 +1,415 @@
+"""The real program on a private X display, driven and looked at from outside.
+
+One module for the end-to-end tests and the screenshot script: a private Xvfb with openbox, the
+program started in it, its window found by title, clicks at points of its client area, the screen
+as RGB pixels, PNG files. Everything a Session starts is ended when the session ends, on every
+path out: the session makes this process a child subreaper, so that even processes whose parents
+have gone (a bus's activated services, say) come back to it and can be ended by their ids.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+DEADLINE = 20.0  # seconds to wait for anything the program or the X server should do
+POLL = 0.05
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+
+# The window as the program places it: its outer frame, title bar and borders included.
+TITLE = "LORVANTE"
+OUTER = (192, 114, 725, 482)
+
+# The answer buttons, 1 to 12: question q has button 2q-1 on the left and 2q on the right.
+BUTTON_SIZE = (65, 17)
+CAPTIONS = ["ist", "sind", "ist", "sind", "ist", "sind", "ist", "sind", "Ja", "Nein", "Ja", "Nain"]
+RIGHT_BUTTONS = {1, 4, 5, 8, 10, 11}  # q1 left, q2 right, q3 left, q4 right, q5 right, q6 left
+GAPS = {1: (120, 40), 2: (120, 104), 3: (72, 168), 4: (72, 232), 5: (72, 296), 6: (72, 360)}
+
+OK_BUTTON = (328, 392, 75, 25)
+REVIEW_BUTTON = (416, 392, 209, 25)
+EXIT_BUTTON = (632, 392, 75, 25)
+GRADE_AT = (464, 200)
+MARK_SIZE = (23, 22)
+
+BLACK = (0, 0, 0)
+RED = (255, 0, 0)
+GREEN = (0, 255, 0)
+
+
+def question_of(button):
+    return (button + 1) // 2
+
+
+def partner_of(button):
+    return button + 1 if button % 2 else button - 1
+
+
+def button_rect(button):
+    """Where an answer button stands at start, relative to the client area."""
+    q = question_of(button)
+    left = 72 if button % 2 else 184
+    return (left, 72 + 64 * (q - 1)) + BUTTON_SIZE
+
+
+def gap_rect(q):
+    return GAPS[q] + BUTTON_SIZE
+
+
+def mark_rect(q):
+    return (344, 40 + 64 * (q - 1)) + MARK_SIZE
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return (x + w // 2, y + h // 2)
+
+
+class Failure(Exception):
+    """A check about the running program did not hold."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(condition, what, deadline=DEADLINE):
+    """Polls condition() until it returns something true, which it returns; fails after deadline."""
+    end = time.monotonic() + deadline
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure(f"timed out after {deadline:.0f} s waiting for {what}")
+        time.sleep(POLL)
+
+
+def _become_subreaper():
+    PR_SET_CHILD_SUBREAPER = 36
+    libc = ctypes.CDLL(None, use_errno=True)
+    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def _children_of(pid):
+    children = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                stat = f.read().decode(errors="replace")
+        except OSError:
+            continue
+        # the name in parentheses may hold spaces and parentheses: the fields follow the last ')'
+        fields = stat[stat.rfind(")") + 2:].split()
+        if int(fields[1]) == pid:
+            children.append(int(entry))
+    return children
+
+
+def descendants(pid=None):
+    pid = os.getpid() if pid is None else pid
+    found = []
+    todo = [pid]
+    while todo:
+        for child in _children_of(todo.pop()):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def end_descendants():
+    """Ends every process this one has started (and those that have fallen to it), by id."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        pids = descendants()
+        if not pids:
+            return
+        for pid in pids:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            try:
+                while os.waitpid(-1, os.WNOHANG)[0]:
+                    pass
+            except ChildProcessError:
+                pass
+            if not descendants():
+                return
+            time.sleep(POLL)
+
+
+class Screenshot:
+    """The whole screen as 8-bit RGB."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def pixels(self, rect):
+        x0, y0, w, h = rect
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                yield (x, y), self.pixel(x, y)
+
+    def count(self, rect, predicate):
+        return sum(1 for _, p in self.pixels(rect) if predicate(p))
+
+    def crop(self, rect):
+        x0, y0, w, h = rect
+        rows = [self.data[((y0 + y) * self.width + x0) * 3:((y0 + y) * self.width + x0 + w) * 3] for y in range(h)]
+        return Screenshot(w, h, b"".join(rows))
+
+    def write_png(self, path):
+        raw = b"".join(b"\0" + self.data[y * self.width * 3:(y + 1) * self.width * 3] for y in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+class Window:
+    """The program's top-level window, as the X server and the window manager see it."""
+
+    def __init__(self, session, wid):
+        self.session, self.id = session, wid
+
+    def client_geometry(self):
+        """(x, y, width, height) of the client area on the screen, or None while it is not viewable."""
+        out = self.session.x(["xwininfo", "-id", str(self.id)], check=False)
+        if "IsViewable" not in out:
+            return None
+        values = {}
+        for key, name in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                          ("w", "Width"), ("h", "Height")):
+            m = re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
+            if not m:
+                return None
+            values[key] = int(m.group(1))
+        return (values["x"], values["y"], values["w"], values["h"])
+
+    def frame_extents(self):
+        """(left, right, top, bottom) as the window manager has set them, or None."""
+        out = self.session.x(["xprop", "-id", str(self.id), "_NET_FRAME_EXTENTS"], check=False)
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    def outer_geometry(self):
+        client, extents = self.client_geometry(), self.frame_extents()
+        if not client or not extents:
+            return None
+        x, y, w, h = client
+        left, right, top, bottom = extents
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def wait_placed(self, outer=OUTER):
+        """Waits until the outer frame stands at outer; returns the client area's geometry."""
+        try:
+            wait_for(lambda: self.outer_geometry() == outer, f"the window's outer frame at {outer}")
+        except Failure as failure:
+            raise Failure(f"{failure}; it is at {self.outer_geometry()} "
+                          f"(client {self.client_geometry()}, extents {self.frame_extents()})") from None
+        return self.client_geometry()
+
+    def origin(self):
+        geometry = self.client_geometry()
+        check(geometry is not None, "the window is not viewable")
+        return geometry[:2]
+
+    def to_screen(self, rect):
+        ox, oy = self.origin()
+        x, y, w, h = rect
+        return (ox + x, oy + y, w, h)
+
+    def click(self, x, y):
+        """A left click at a point of the client area."""
+        self.session.x(["xdotool", "mousemove", "--sync", "--window", str(self.id), str(x), str(y),
+                        "click", "1"])
+
+    def click_rect(self, rect):
+        self.click(*centre(rect))
+
+    def request_close(self):
+        """The window manager's close request, as its close button or Alt+F4 would send it."""
+        self.session.x(["wmctrl", "-i", "-c", hex(self.id)])
+
+    def screenshot(self):
+        """The window's outer frame, cut out of the screen."""
+        return self.session.screenshot().crop(self.outer_geometry())
+
+
+class Session:
+    """A private X display with openbox, a temporary home, and the processes started in it."""
+
+    def __init__(self, window_manager=True):
+        self.window_manager = window_manager
+        self.processes = []
+
+    def __enter__(self):
+        _become_subreaper()
+        self.home = tempfile.mkdtemp(prefix="lorvante-e2e-")
+        self.runtime = os.path.join(self.home, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.env = {
+            "PATH": "/usr/bin:/bin",
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "LANG": "C.UTF-8",
+        }
+        try:
+            self._start_x()
+            if self.window_manager:
+                self._start_window_manager()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+        for p in reversed(self.processes):
+            try:
+                p.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+        end_descendants()
+        shutil.rmtree(self.home, ignore_errors=True)
+        return False
+
+    def start(self, argv, env=None, **kwargs):
+        p = subprocess.Popen(argv, env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(p)
+        return p
+
+    def _start_x(self):
+        read_end, write_end = os.pipe()
+        xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
+                           "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                          pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as r:
+            while not number.endswith(b"\n"):
+                byte = r.read(1)
+                if not byte:
+                    raise Failure(f"Xvfb gave no display number (status {xvfb.poll()})")
+                number += byte
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+
+    def _start_window_manager(self):
+        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+                 "openbox to manage the screen")
+
+    def x(self, argv, check=True):
+        """Runs an X client on the display; its standard output."""
+        result = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=DEADLINE)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(argv)} failed with status {result.returncode}: {result.stderr.strip()}")
+        return result.stdout
+
+    def screenshot(self):
+        data = subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
+                              env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=DEADLINE,
+                              check=True).stdout
+        check(len(data) == SCREEN_WIDTH * SCREEN_HEIGHT * 3, f"a screenshot of {len(data)} bytes")
+        return Screenshot(SCREEN_WIDTH, SCREEN_HEIGHT, data)
+
+    def find_window(self, title=TITLE):
+        def search():
+            ids = self.x(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], check=False).split()
+            return [int(i) for i in ids]
+        ids = wait_for(search, f"a window titled {title!r}")
+        check(len(ids) == 1, f"{len(ids)} windows titled {title!r}")
+        return Window(self, ids[0])
+
+
+class Program:
+    """The program, started in a session, with its standard error kept."""
+
+    def __init__(self, session, binary, prefix=(), env=None):
+        self.session = session
+        self.stderr_path = os.path.join(session.home, f"stderr-{len(session.processes)}.txt")
+        self.stderr_file = open(self.stderr_path, "wb")
+        self.process = session.start(list(prefix) + [binary], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr_file)
+
+    def wait(self, deadline=DEADLINE):
+        try:
+            status = self.process.wait(timeout=deadline)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program has not ended {deadline:.0f} s later") from None
+        self.stderr_file.close()
+        return status
+
+    def stderr(self):
+        if not self.stderr_file.closed:
+            self.stderr_file.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+
+# Colours as a screenshot shows them.
+
+def is_black(p):
+    return p == BLACK
+
+
+def is_red(p):
+    return p[0] >= 200 and p[1] <= 60 and p[2] <= 60
+
+
+def is_face(p):
+    """The light face of a push button."""
+    return min(p) >= 180
+
+
+def bounding_box(shot, rect, predicate):
+    """The smallest rectangle around the pixels of rect for which predicate holds, or None."""
+    xs, ys = [], []
+    for (x, y), p in shot.pixels(rect):
+        if predicate(p):
+            xs.append(x)
+            ys.append(y)
+    if not xs:
+        return None
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+def main_guard(run):
+    """Runs a test's body: prints what failed and returns status 1 on a failed check."""
+    try:
+        run()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    print("passed")
+    return 0
