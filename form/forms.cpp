@@ -57,6 +57,8 @@ TLabel::TLabel(QWidget* owner) : TControl<QLabel>(owner)
 
 void TLabel::SetCaption(const QString& caption)
 {
+    if (caption == text())
+        return;  // nothing to redraw, and nothing new to tell a screen reader
     setText(caption);
     resize(sizeHint());
     // A screen reader speaks a label's new text, the grade above all, only when told of it.
@@ -195,7 +197,6 @@ bool TForm::event(QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
-    case QEvent::Expose:
         fitToFrame();
         break;
     default:

@@ -88,7 +88,8 @@ void TForm1::ShowBoard()
                 switch (row.shows.what) {
                 case Shows::AnswerButton: {
                     const quiz::ButtonState& b = board.answerButton(row.shows.number);
-                    control->move(b.left, b.top);
+                    control->SetLeft(b.left);
+                    control->SetTop(b.top);
                     control->SetVisible(b.visible);
                     break;
                 }
@@ -96,11 +97,8 @@ void TForm1::ShowBoard()
                     control->SetVisible(board.markVisible(row.shows.number));
                     break;
                 case Shows::Grade:
-                    if constexpr (std::is_same_v<decltype(control), TLabel*>) {
-                        const QString grade = QString::fromUtf8(board.gradeText().data(), static_cast<qsizetype>(board.gradeText().size()));
-                        if (control->Caption() != grade)
-                            control->SetCaption(grade);
-                    }
+                    if constexpr (std::is_same_v<decltype(control), TLabel*>)
+                        control->SetCaption(QString::fromUtf8(board.gradeText().data(), static_cast<qsizetype>(board.gradeText().size())));
                     break;
                 case Shows::ReviewCommand:
                     control->SetVisible(board.reviewVisible());
