@@ -28,6 +28,19 @@ QWidget* control(QWidget* form, const char* name)
 QString answerName(int n) { return QStringLiteral("BitBtn%1").arg(n); }
 QString markName(int n) { return QStringLiteral("SpeedButton%1").arg(n); }
 
+// What a press of the named button does to a board.
+void run(quiz::Board& board, const QString& button)
+{
+    if (button.startsWith("BitBtn"))
+        board.answer(button.mid(6).toInt());
+    else if (button == "Button2")
+        board.grade();
+    else if (button == "Button3")
+        board.review();
+    else
+        qFatal("no operation for %s", qPrintable(button));
+}
+
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 struct Colour {
@@ -211,12 +224,7 @@ private slots:
         quiz::Board expected;
         for (const QString& name : clicks) {
             click(name);
-            if (name.startsWith("BitBtn"))
-                expected.answer(name.mid(6).toInt());
-            else if (name == "Button2")
-                expected.grade();
-            else
-                expected.review();
+            run(expected, name);
             expectShows(expected);
         }
         QCOMPARE(static_cast<QLabel*>(control(form.get(), "Label17"))->text(), grade);
@@ -285,14 +293,8 @@ private slots:
         for (int k : keys)
             key(static_cast<Qt::Key>(k));
         quiz::Board expected;
-        for (const QString& name : operations) {
-            if (name.startsWith("BitBtn"))
-                expected.answer(name.mid(6).toInt());
-            else if (name == "Button2")
-                expected.grade();
-            else
-                expected.review();
-        }
+        for (const QString& name : operations)
+            run(expected, name);
         expectShows(expected);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
