@@ -19,10 +19,12 @@
 
 #include <QApplication>
 
+#include <cstddef>
 #include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(LORVANTE_SANITIZED)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's run-time library (GCC does not ship the header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #define LORVANTE_HEAP_FROM_SANITIZER 1
 #else
 #include <malloc.h>
