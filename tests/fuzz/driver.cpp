@@ -30,6 +30,10 @@ QString Event::text() const
     switch (kind) {
     case Click:
         return QStringLiteral("click %1 aimed at %2").arg(where(at), aim);
+    case DoubleClick:
+        return QStringLiteral("double click %1 aimed at %2").arg(where(at), aim);
+    case Slide:
+        return QStringLiteral("press at %1 aimed at %2, release at %3").arg(where(at), aim, where(to));
     case Tab:
         return QStringLiteral("Tab");
     case Backtab:
@@ -116,6 +120,17 @@ void Window::apply(const Event& e, sheet::Model& model)
     case Event::Click:
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, e.at);
         model.click(e.at);
+        break;
+    case Event::DoubleClick:
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, e.at);
+        model.click(e.at);
+        model.click(e.at);
+        break;
+    case Event::Slide:
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, e.at);
+        QTest::mouseMove(window, e.to);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, e.to);
+        model.slide(e.at, e.to);
         break;
     case Event::Tab:
         QTest::keyClick(window, Qt::Key_Tab);
@@ -300,7 +315,8 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
     Event e;
     const int pick = uniform(0, 99);
     if (pick < 60) {
-        e.kind = Event::Click;
+        const int how = uniform(0, 99);
+        e.kind = how < 90 ? Event::Click : how < 95 ? Event::DoubleClick : Event::Slide;
         const QRect client(QPoint(0, 0), window.clientSize());
         // The point must lie in the window, must not be (0,0) (which QTest takes for "the middle"),
         // and must not fall on "выход".
@@ -314,6 +330,19 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
                 e.aim = QStringLiteral("the corner");
                 break;
             }
+        }
+        if (e.kind == Event::Slide) {
+            // Mostly a little, as a shaky hand does; sometimes far, off the button.
+            const int reach = chance(0.6) ? 4 : 200;
+            for (int tries = 0;; ++tries) {
+                e.to = e.at + QPoint(uniform(-reach, reach), uniform(-reach, reach));
+                if ((client.contains(e.to) && !e.to.isNull() && !sheet::exitRect.contains(e.to) &&
+                     !(wouldAnswer(model, model.buttonAt(e.to)) && chance(shyness_))) ||
+                    tries > 50)
+                    break;
+            }
+            if (!client.contains(e.to) || e.to.isNull() || sheet::exitRect.contains(e.to))
+                e.to = e.at;
         }
         return e;
     }

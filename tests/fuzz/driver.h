@@ -19,9 +19,11 @@ class TForm1;
 namespace drive {
 
 struct Event {
-    enum Kind { Click, Tab, Backtab, ShiftTab, Space, Enter, Return, Escape, Resize } kind = Click;
-    QPoint at;     // Click: the point of the client area; Resize: the new width and height
-    QString aim;   // Click: what the point was chosen for, for the log
+    enum Kind { Click, DoubleClick, Slide, Tab, Backtab, ShiftTab, Space, Enter, Return, Escape, Resize } kind = Click;
+    QPoint at;     // Click, DoubleClick, Slide: the point pressed; Resize: the new width and height
+    QPoint to;     // Slide: the point the mouse is moved to with the button held, and released at
+    QString aim;   // what the point was chosen for, for the log
+    bool isMouse() const { return kind == Click || kind == DoubleClick || kind == Slide; }
     QString text() const;
 };
 

@@ -157,6 +157,19 @@ struct Model {
         press(name);
     }
 
+    // The button is pressed at one point, the mouse moved with it held and released at another:
+    // the button under the first point takes the focus, and is pressed only if the mouse is
+    // still on it when released.
+    void slide(QPoint from, QPoint to)
+    {
+        const QString name = buttonAt(from);
+        if (name.isEmpty())
+            return;
+        focus = name;
+        if (buttonAt(to) == name)
+            press(name);
+    }
+
     // Space, Enter or Return.
     void pressFocused()
     {

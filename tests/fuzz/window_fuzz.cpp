@@ -62,15 +62,15 @@ bool runSequence(unsigned long long seed, unsigned long long events)
     }
     for (unsigned long long i = 1; i <= events; ++i) {
         const drive::Event e = source.next(window, model);
-        const QString aimedAt = e.kind == drive::Event::Click ? model.buttonAt(e.at) : QString();
-        log.push_back(e.text() + (e.kind == drive::Event::Click
+        const QString aimedAt = e.isMouse() ? model.buttonAt(e.at) : QString();
+        log.push_back(e.text() + (e.isMouse()
                                       ? QStringLiteral(" -> %1").arg(aimedAt.isEmpty() ? "no button" : aimedAt)
                                       : QStringLiteral(" with the focus on %1").arg(model.focus)));
         if (log.size() > LogLength)
             log.pop_front();
         const sheet::Model before = model;
         window.apply(e, model);
-        if (e.kind == drive::Event::Click)
+        if (e.isMouse())
             ++(aimedAt.isEmpty() ? tally.clicksElsewhere : tally.clicksOnButtons);
         else if (e.kind == drive::Event::Resize)
             ++tally.resizes;
@@ -78,7 +78,10 @@ bool runSequence(unsigned long long seed, unsigned long long events)
             ++tally.keys;
         const bool byKey = e.kind == drive::Event::Space || e.kind == drive::Event::Enter ||
                            e.kind == drive::Event::Return;
-        const QString pressed = e.kind == drive::Event::Click ? aimedAt : byKey ? before.focus : QString();
+        const QString pressed = e.kind == drive::Event::Slide && model.buttonAt(e.to) != aimedAt ? QString()
+                                : e.isMouse()                                                  ? aimedAt
+                                : byKey                                                        ? before.focus
+                                                                                               : QString();
         tally.answers += before.chosen != model.chosen;
         tally.gradings += pressed == QLatin1String("Button2");
         tally.reviews += pressed == QLatin1String("Button3");
