@@ -8,12 +8,18 @@ CASE is one of:
   empty       nothing answered; graded, reviewed, closed with "выход"
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
   alt-f4      one answer, then openbox's Alt+F4
-Every case expects exit status 0 and nothing on standard error.
+Every case above expects exit status 0 and nothing on standard error.
+  no-display  started with DISPLAY naming a display no server has: one line on standard error,
+              nothing on standard output, exit status 1
 """
 
+import os
+import shutil
+import subprocess
 import sys
+import tempfile
 
-from xsession import (BLACK, CAPTIONS, EXIT_BUTTON, GRADE_AT, GREEN, OK_BUTTON, RED, REVIEW_BUTTON,
+from xsession import (DEADLINE, BLACK, CAPTIONS, EXIT_BUTTON, GRADE_AT, GREEN, OK_BUTTON, RED, REVIEW_BUTTON, Failure,
                       RIGHT_BUTTONS, Program, Session, bounding_box, button_rect, check, gap_rect,
                       is_black, is_face, is_red, main_guard, mark_rect, partner_of, question_of, wait_for)
 
@@ -35,9 +41,17 @@ EMPTY_POINTS = [(5, 5), (10, 450), (300, 20), (500, 100), (700, 300), (450, 380)
 
 
 def face_shows(shot, rect):
-    """A button's light face fills a good part of rect (its caption and focus ring take the rest)."""
+    """A button stands exactly on rect: its light face fills a good part of it (its caption and
+    focus ring take the rest) and reaches near its left and right edges, and the pixels around it
+    are black."""
     x, y, w, h = rect
-    return shot.count(rect, is_face) >= w * h // 3
+    if shot.count(rect, is_face) < w * h // 3:
+        return False
+    for column in (x + 3, x + w - 4):
+        if shot.count((column, y, 1, h), is_face) < h // 3:
+            return False
+    ring = [(x - 1, y - 1, w + 2, 1), (x - 1, y + h, w + 2, 1), (x - 1, y, 1, h), (x + w, y, 1, h)]
+    return all(all_black(shot, edge) for edge in ring)
 
 
 def all_black(shot, rect):
@@ -101,8 +115,8 @@ class Board:
 
         try:
             return wait_for(matches, what)
-        except Exception as failure:
-            raise type(failure)(f"{failure}: " + "; ".join(last)) from None
+        except Failure as failure:
+            raise Failure(f"{failure}: " + "; ".join(last)) from None
 
     def answer(self, button):
         self.window.click_rect(button_rect(button))
@@ -125,7 +139,7 @@ def no_marks(shot):
 
 
 def grade_shows(grade):
-    low, high = GRADE_INK[grade]
+    low, high = GRADE_INK.get(grade, (1, GRADE_AREA[2]))
 
     def problems(shot):
         box = bounding_box(shot, GRADE_AREA, is_red)
@@ -166,7 +180,7 @@ def marks_show(board):
     return problems
 
 
-def play_and_review(session, program, answers):
+def play_and_review(session, answers):
     window = session.find_window()
     window.wait_placed()
     board = Board(window)
@@ -188,40 +202,82 @@ def expect_clean_exit(program):
     check(program.stderr() == "", f"the program wrote to standard error: {program.stderr()!r}")
 
 
-def run_case(binary, case, prefix=(), env=None):
-    """Runs one case in a session of its own; returns the session's home (already removed)."""
-    with Session() as session:
-        program = Program(session, binary, prefix=prefix, env=env)
-        if case in ("all-right", "mixed", "empty"):
-            answers = {
-                "all-right": [1, 4, 5, 8, 10, 11],
-                # q1 right, q2 wrong, q3 unanswered, q4 right, q5 wrong, q6 right: three right
-                "mixed": [1, 3, 8, 9, 11],
-                "empty": [],
-            }[case]
-            window, _ = play_and_review(session, program, answers)
-            window.click_rect(EXIT_BUTTON)
-        elif case in ("wm-close", "alt-f4"):
-            window = session.find_window()
-            window.wait_placed()
-            board = Board(window)
-            board.wait_matches("the board at start")
-            board.answer(2)
-            if case == "wm-close":
-                window.request_close()
-            else:
-                wait_for(lambda: int(session.x(["xdotool", "getactivewindow"], check=False).strip() or 0)
-                         == window.id, "the window to be the active one")
-                session.x(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+def drive(session, case):
+    """Plays a case up to the command that closes the window."""
+    if case in ("all-right", "mixed", "empty"):
+        answers = {
+            "all-right": [1, 4, 5, 8, 10, 11],
+            # q1 right, q2 wrong, q3 unanswered, q4 right, q5 wrong, q6 right: three right
+            "mixed": [1, 3, 8, 9, 11],
+            "empty": [],
+        }[case]
+        window, _ = play_and_review(session, answers)
+        window.click_rect(EXIT_BUTTON)
+    elif case in ("wm-close", "alt-f4"):
+        window = session.find_window()
+        window.wait_placed()
+        board = Board(window)
+        board.wait_matches("the board at start")
+        board.answer(2)
+        if case == "wm-close":
+            window.request_close()
         else:
-            raise SystemExit(f"unknown case {case!r}")
+            wait_for(lambda: session.x(["xdotool", "getactivewindow"], check=False).strip() == str(window.id),
+                     "the window to be the active one")
+            session.x(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    else:
+        raise SystemExit(f"unknown case {case!r}")
+
+
+def run_case(binary, case):
+    with Session() as session:
+        program = Program(session, binary)
+        drive(session, case)
         expect_clean_exit(program)
+
+
+def free_display_number():
+    """A display number no X server has: no socket, in the file system or abstract, and no lock."""
+    with open("/proc/net/unix") as f:
+        sockets = f.read()
+    for number in range(64000, 65000):
+        name = f"/tmp/.X11-unix/X{number}"
+        if not os.path.exists(name) and not os.path.exists(f"/tmp/.X{number}-lock") and name not in sockets:
+            return number
+    raise Failure("no free display number")
+
+
+def run_without_display(binary):
+    home = tempfile.mkdtemp(prefix="lorvante-e2e-")
+    try:
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
+        # Neither QT_QPA_PLATFORM nor WAYLAND_DISPLAY: the program picks its platform itself.
+        env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
+               "DISPLAY": f":{free_display_number()}"}
+        try:
+            result = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program has not ended {DEADLINE:.0f} s after starting without a display") from None
+        stderr = result.stderr.decode(errors="replace")
+        lines = stderr.splitlines()
+        check(result.returncode == 1, f"exit status {result.returncode}, not 1; standard error: {stderr!r}")
+        check(len(lines) == 1 and stderr.endswith("\n"),
+              f"{len(lines)} lines on standard error, not one: {stderr!r}")
+        check(lines[0].startswith("lorvante: ") and "display" in lines[0],
+              f"the line does not say that the program cannot open a display: {lines[0]!r}")
+        check(result.stdout == b"", f"the program wrote to standard output: {result.stdout!r}")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     binary, case = sys.argv[1:]
+    if case == "no-display":
+        return main_guard(lambda: run_without_display(binary))
     return main_guard(lambda: run_case(binary, case))
 
 

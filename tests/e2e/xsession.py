@@ -328,6 +328,18 @@ class Session:
         wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                  "openbox to manage the screen")
 
+    def start_session_bus(self):
+        """A D-Bus session bus of the session's own, as a desktop has one; its address."""
+        read_end, write_end = os.pipe()
+        self.start(["dbus-daemon", "--session", "--nofork", "--nosyslog", f"--print-address={write_end}"],
+                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as r:
+            address = r.readline().decode().strip()
+        check(address, "the session bus gave no address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        return address
+
     def x(self, argv, check=True):
         """Runs an X client on the display; its standard output."""
         result = subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
