@@ -41,9 +41,13 @@ $(ASAN_BUILD)/CMakeCache.txt:
 bench: build
 	bench/run $(BUILD)
 
-# The model-based random test of the window, with many more and longer sequences than in `make test`.
+# The model-based random test of the window, with many more sequences than in `make test`, from a
+# new seed each time unless LORVANTE_FUZZ_SEED is given (LORVANTE_FUZZ_SEQUENCES, _EVENTS: how many).
 fuzz: build
-	cd $(BUILD) && LORVANTE_FUZZ_SEQUENCES=200 ctest -R window_fuzz --output-on-failure
+	@seed=$${LORVANTE_FUZZ_SEED:-$$(date +%s)}; \
+	echo "window_fuzz from seed $$seed"; \
+	cd $(BUILD) && LORVANTE_FUZZ_SEED=$$seed LORVANTE_FUZZ_SEQUENCES=$${LORVANTE_FUZZ_SEQUENCES:-200} \
+	  ctest -R window_fuzz --output-on-failure
 
 # A Debian package of the program, in $(BUILD).
 package: build
