@@ -213,12 +213,20 @@ QStringList Window::differences(const sheet::Model& model) const
 EventSource::EventSource(unsigned long long seed) : rng_(seed)
 {
     static constexpr double shyness[] = {0, 0.9, 0.99, 0.998};
+    static constexpr double knowledge[] = {0, 0.5, 0.8, 1};
     shyness_ = shyness[uniform(0, 3)];
+    knowledge_ = knowledge[uniform(0, 3)];
 }
 
-bool EventSource::wouldAnswer(const sheet::Model& model, const QString& button) const
+bool EventSource::holdsBack(const sheet::Model& model, const QString& button)
 {
-    return button.startsWith(QLatin1String("BitBtn")) && model.chosen[sheet::questionOf(button.mid(6).toInt())] == 0;
+    if (!button.startsWith(QLatin1String("BitBtn")))
+        return false;
+    const int b = button.mid(6).toInt();
+    const int q = sheet::questionOf(b);
+    if (model.chosen[q] != 0)
+        return false;
+    return chance(shyness_) || (b != sheet::rightButtonOf(q) && chance(knowledge_));
 }
 
 int EventSource::uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -323,7 +331,7 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
         for (int tries = 0;; ++tries) {
             e.at = aimClick(window, model, e.aim);
             if (client.contains(e.at) && !e.at.isNull() && !sheet::exitRect.contains(e.at) &&
-                !(wouldAnswer(model, model.buttonAt(e.at)) && chance(shyness_)))
+                !holdsBack(model, model.buttonAt(e.at)))
                 break;
             if (tries > 50) {
                 e.at = QPoint(1, 1);
@@ -337,7 +345,7 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
             for (int tries = 0;; ++tries) {
                 e.to = e.at + QPoint(uniform(-reach, reach), uniform(-reach, reach));
                 if ((client.contains(e.to) && !e.to.isNull() && !sheet::exitRect.contains(e.to) &&
-                     !(wouldAnswer(model, model.buttonAt(e.to)) && chance(shyness_))) ||
+                     !holdsBack(model, model.buttonAt(e.to))) ||
                     tries > 50)
                     break;
             }
@@ -370,7 +378,7 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
         return e;
     }
     if ((e.kind == Event::Space || e.kind == Event::Enter || e.kind == Event::Return) &&
-        (model.focus == QLatin1String("Button1") || (wouldAnswer(model, model.focus) && chance(shyness_))))
+        (model.focus == QLatin1String("Button1") || holdsBack(model, model.focus)))
         e.kind = Event::Tab;  // pressing "выход" would close the window
     return e;
 }

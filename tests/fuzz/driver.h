@@ -73,7 +73,8 @@ private:
 class EventSource {
 public:
     // Each sequence has its own shyness of answering, so that some answer everything at once and
-    // others grade and review half-answered boards for a long time.
+    // others grade and review half-answered boards for a long time, and its own knowledge of the
+    // right answers, so that every grade comes up.
     explicit EventSource(unsigned long long seed);
     Event next(const Window& window, const sheet::Model& model);
     double shyness() const { return shyness_; }
@@ -84,10 +85,12 @@ private:
     QPoint in(const QRect& r, bool edges);
     QPoint aimClick(const Window& window, const sheet::Model& model, QString& aim);
 
-    bool wouldAnswer(const sheet::Model& model, const QString& button) const;
+    // Whether pressing the button would answer a question and the sequence holds back from it.
+    bool holdsBack(const sheet::Model& model, const QString& button);
 
     std::mt19937_64 rng_;
     double shyness_ = 0;  // how likely an event that would answer a question is replaced
+    double knowledge_ = 0;  // how likely one that would answer it wrongly is replaced
 };
 
 unsigned long long envNumber(const char* name, unsigned long long fallback);

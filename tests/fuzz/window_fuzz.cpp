@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include <array>
 #include <cstdio>
 #include <deque>
 
@@ -26,6 +27,7 @@ constexpr std::size_t LogLength = 20;
 struct Tally {
     unsigned long long clicksOnButtons = 0, clicksElsewhere = 0, keys = 0, resizes = 0;
     unsigned long long answers = 0, gradings = 0, reviews = 0, allAnswered = 0;
+    std::array<unsigned long long, 7> gradedWith{};  // gradings by the number of right answers
 } tally;
 
 void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
@@ -83,7 +85,10 @@ bool runSequence(unsigned long long seed, unsigned long long events)
                                 : byKey                                                        ? before.focus
                                                                                                : QString();
         tally.answers += before.chosen != model.chosen;
-        tally.gradings += pressed == QLatin1String("Button2");
+        if (pressed == QLatin1String("Button2")) {
+            ++tally.gradings;
+            ++tally.gradedWith[model.correctCount()];
+        }
         tally.reviews += pressed == QLatin1String("Button3");
         if (const QStringList d = window.differences(model); !d.isEmpty())
             return fail(i, d);
@@ -114,5 +119,9 @@ int main(int argc, char** argv)
                  "%llu gradings, %llu reviews; %llu sequences ended with every question answered\n",
                  tally.clicksOnButtons, tally.clicksElsewhere, tally.keys, tally.resizes, tally.answers,
                  tally.gradings, tally.reviews, tally.allAnswered);
+    std::fprintf(stderr, "gradings with 0 to 6 right answers:");
+    for (unsigned long long n : tally.gradedWith)
+        std::fprintf(stderr, " %llu", n);
+    std::fprintf(stderr, "\n");
     return failed == 0 ? 0 : 1;
 }
