@@ -141,11 +141,20 @@ def run(binary):
         first, partner = by_place[on_screen(button_rect(1))], by_place[on_screen(button_rect(2))]
         press(tree, first)
 
+        def partner_gone():
+            try:
+                partner.clear_cache()
+                return not tree.showing(partner)
+            except Exception:  # the object itself is gone from the tree
+                return True
+
         def board_changed():
             showing = answer_buttons()
             places = {tree.extents(b): b.name for b in showing}
             partner_showing = any(tree.extents(b) == on_screen(button_rect(2)) for b in showing)
-            if len(showing) == 11 and not partner_showing and on_screen(gap_rect(1)) in places:
+            first.clear_cache()
+            if (len(showing) == 11 and not partner_showing and partner_gone()
+                    and tree.extents(first) == on_screen(gap_rect(1))):
                 return places
             return None
         try:

@@ -21,7 +21,7 @@ import tempfile
 
 from xsession import (DEADLINE, BLACK, CAPTIONS, EXIT_BUTTON, GRADE_AT, GREEN, OK_BUTTON, RED, REVIEW_BUTTON, Failure,
                       RIGHT_BUTTONS, Program, Session, bounding_box, button_rect, check, gap_rect,
-                      is_black, is_face, is_red, main_guard, mark_rect, partner_of, question_of, wait_for)
+                      is_black, is_face, is_red, main_guard, mark_rect, question_of, wait_for)
 
 # The grade's text grows to the right from its label's left: the rows it is drawn in, as far as
 # the window's right border.
