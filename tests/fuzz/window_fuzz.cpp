@@ -80,7 +80,7 @@ bool runSequence(unsigned long long seed, unsigned long long events)
             ++tally.keys;
         const bool byKey = e.kind == drive::Event::Space || e.kind == drive::Event::Enter ||
                            e.kind == drive::Event::Return;
-        const QString pressed = e.kind == drive::Event::Slide && model.buttonAt(e.to) != aimedAt ? QString()
+        const QString pressed = e.kind == drive::Event::Slide && before.buttonAt(e.to) != aimedAt ? QString()
                                 : e.isMouse()                                                  ? aimedAt
                                 : byKey                                                        ? before.focus
                                                                                                : QString();
