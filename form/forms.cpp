@@ -138,20 +138,30 @@ QImage transparentByBottomLeft(const QImage& bitmap)
 
 namespace {
 
-// To a screen reader a speed button is a picture, known by its accessible name.
-QAccessibleInterface* speedButtonAccessible(const QString& className, QObject* object)
+// To a screen reader a speed button is a picture, known by its accessible name, and a form is
+// a window, known by its caption.
+QAccessibleInterface* formsAccessible(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TSpeedButton") && object->isWidgetType())
+    if (!object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TSpeedButton"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    if (className == QLatin1String("TForm"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = (QAccessible::installFactory(formsAccessible), true);
+    (void)installed;
 }
 
 }  // namespace
 
 TSpeedButton::TSpeedButton(QWidget* owner) : TControl<QWidget>(owner)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(speedButtonAccessible), true);
-    (void)factoryInstalled;
+    installAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -172,6 +182,7 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 
 TForm::TForm()
 {
+    installAccessibleFactory();
     setAutoFillBackground(true);
 }
 
@@ -264,6 +275,12 @@ void TApplication::Initialize()
     static int argc = 1;
     static char name[] = "lorvante";
     static char* argv[] = {name, nullptr};
+    // Where no session bus runs, the toolkit's screen-reader bridge would have D-Bus start one
+    // (dbus-launch writes under ~/.dbus and leaves its daemon running after we end). Without a
+    // session bus there is no screen reader to talk to, so give D-Bus an address that it refuses
+    // without opening anything.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     qInstallMessageHandler(startupMessageHandler);
     qt_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(nullptr);

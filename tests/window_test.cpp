@@ -388,6 +388,7 @@ private slots:
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
         QVERIFY(window);
         QCOMPARE(window->text(QAccessible::Name), QStringLiteral("LORVANTE"));
+        QCOMPARE(window->role(), QAccessible::Window);
 
         auto check = [&] {
             for (const layout::Row& row : layout::controls) {

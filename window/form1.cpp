@@ -126,7 +126,9 @@ void TForm1::BitBtn12Click(TObject*) { Answer(12); }
 
 void TForm1::Button1Click(TObject*)
 {
-    Form1->Close();
+    // The window that holds the button: in the program that is Form1, but a window made any other
+    // way (without the global set) must close too rather than crash.
+    Close();
 }
 
 void TForm1::Button2Click(TObject*)
