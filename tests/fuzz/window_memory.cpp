@@ -36,10 +36,11 @@ constexpr unsigned long long Warmup = 1000;
 
 // A small allowance for what is allocated, at either measure, by things other than the window's
 // work: Qt's and the test's own bookkeeping in flight between two events, an allocator's rounding.
+// The growth seen in practice is about 2 KiB, and it does not rise with the length of the run.
 // 16 KiB is far below what a leak of one allocation of the smallest size (16 bytes to the
-// caller, 32 with its header) every hundred operations would leave after the 99,000 operations
-// between the measures: 99,000 / 100 * 32 bytes = 31 KiB; any leak per click, key, grading or
-// review is far larger still.
+// caller, at least 32 in the heap) every hundred operations would leave after the 99,000
+// operations between the measures: 99,000 / 100 * 32 bytes = 31 KiB (such a leak, tried, showed
+// 63 KiB); any leak on every click, key, grading or review is far larger still.
 constexpr long long Tolerance = 16 * 1024;
 
 long long heapInUse()
