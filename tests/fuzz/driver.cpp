@@ -68,8 +68,8 @@ Window::Window()
 {
     form_ = new TForm1;
     for (int i = 1; i <= 12; ++i) {
-        answers_[i] = child(sheet::answerName(i));
-        marks_[i] = child(sheet::markName(i));
+        answers_[i] = child(exercise::answerName(i));
+        marks_[i] = child(exercise::markName(i));
     }
     grade_ = child(QStringLiteral("Label17"));
     exit_ = child(QStringLiteral("Button1"));
@@ -113,7 +113,7 @@ QWidget* Window::child(const QString& name)
 
 QSize Window::clientSize() const { return form_->size(); }
 
-void Window::apply(const Event& e, sheet::Model& model)
+void Window::apply(const Event& e, exercise::Model& model)
 {
     QWindow* window = form_->windowHandle();
     switch (e.kind) {
@@ -166,7 +166,7 @@ void Window::apply(const Event& e, sheet::Model& model)
     QCoreApplication::processEvents();
 }
 
-QStringList Window::differences(const sheet::Model& model) const
+QStringList Window::differences(const exercise::Model& model) const
 {
     QStringList out;
     auto expect = [&out](bool same, const QString& what) {
@@ -182,17 +182,17 @@ QStringList Window::differences(const sheet::Model& model) const
         QWidget* w = answers_[b];
         const bool shown = model.answerVisible(b);
         expect(w->isVisible() == shown, QStringLiteral("%1: expected %2, seen %3")
-                                            .arg(sheet::answerName(b), shown ? "visible" : "hidden",
+                                            .arg(exercise::answerName(b), shown ? "visible" : "hidden",
                                                  w->isVisible() ? "visible" : "hidden"));
         if (shown && w->isVisible())
             expect(w->pos() == model.answerPos(b), QStringLiteral("%1: expected at %2, seen at %3")
-                                                       .arg(sheet::answerName(b), where(model.answerPos(b)),
+                                                       .arg(exercise::answerName(b), where(model.answerPos(b)),
                                                             where(w->pos())));
     }
     for (int m = 1; m <= 12; ++m)
         expect(marks_[m]->isVisible() == model.mark[m],
                QStringLiteral("%1: expected %2, seen %3")
-                   .arg(sheet::markName(m), model.mark[m] ? "visible" : "hidden",
+                   .arg(exercise::markName(m), model.mark[m] ? "visible" : "hidden",
                         marks_[m]->isVisible() ? "visible" : "hidden"));
     const QString grade = static_cast<QLabel*>(grade_)->text();
     expect(grade == model.grade,
@@ -202,9 +202,9 @@ QStringList Window::differences(const sheet::Model& model) const
                .arg(model.reviewShown ? "visible" : "hidden", review_->isVisible() ? "visible" : "hidden"));
     const QString focus = nameOf(QApplication::focusWidget());
     expect(focus == model.focus, QStringLiteral("focus: expected on %1, seen on %2").arg(model.focus, focus));
-    expect(exit_->geometry() == sheet::exitRect, QStringLiteral("Button1 moved"));
-    expect(ok2_->geometry() == sheet::gradeRect, QStringLiteral("Button2 moved"));
-    expect(review_->geometry() == sheet::reviewRect, QStringLiteral("Button3 moved"));
+    expect(exit_->geometry() == exercise::exitRect, QStringLiteral("Button1 moved"));
+    expect(ok2_->geometry() == exercise::gradeRect, QStringLiteral("Button2 moved"));
+    expect(review_->geometry() == exercise::reviewRect, QStringLiteral("Button3 moved"));
     for (const auto& [w, at] : fixed_)
         expect(w->pos() == at, QStringLiteral("%1: moved from %2 to %3").arg(nameOf(w), where(at), where(w->pos())));
     return out;
@@ -218,15 +218,15 @@ EventSource::EventSource(unsigned long long seed) : rng_(seed)
     knowledge_ = knowledge[uniform(0, 3)];
 }
 
-bool EventSource::holdsBack(const sheet::Model& model, const QString& button)
+bool EventSource::holdsBack(const exercise::Model& model, const QString& button)
 {
     if (!button.startsWith(QLatin1String("BitBtn")))
         return false;
     const int b = button.mid(6).toInt();
-    const int q = sheet::questionOf(b);
+    const int q = exercise::questionOf(b);
     if (model.chosen[q] != 0)
         return false;
-    return chance(shyness_) || (b != sheet::rightButtonOf(q) && chance(knowledge_));
+    return chance(shyness_) || (b != exercise::rightButtonOf(q) && chance(knowledge_));
 }
 
 int EventSource::uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -251,19 +251,19 @@ QPoint EventSource::in(const QRect& r, bool edges)
     }
 }
 
-QPoint EventSource::aimClick(const Window& window, const sheet::Model& model, QString& aim)
+QPoint EventSource::aimClick(const Window& window, const exercise::Model& model, QString& aim)
 {
     const int pick = uniform(0, 99);
     if (pick < 32) {  // a showing button
         std::vector<std::pair<QString, QRect>> shown;
         for (int b = 1; b <= 12; ++b)
             if (model.answerVisible(b))
-                shown.emplace_back(sheet::answerName(b), QRect(model.answerPos(b), sheet::AnswerSize));
+                shown.emplace_back(exercise::answerName(b), QRect(model.answerPos(b), exercise::AnswerSize));
         // The commands as often as an answer button each, and more once fewer answers are left.
         for (int i = 0; i < 2; ++i) {
-            shown.emplace_back(QStringLiteral("Button2"), sheet::gradeRect);
+            shown.emplace_back(QStringLiteral("Button2"), exercise::gradeRect);
             if (model.reviewShown)
-                shown.emplace_back(QStringLiteral("Button3"), sheet::reviewRect);
+                shown.emplace_back(QStringLiteral("Button3"), exercise::reviewRect);
         }
         const auto& [name, rect] = shown[uniform(0, static_cast<int>(shown.size()) - 1)];
         const bool edges = chance(0.2);
@@ -273,15 +273,15 @@ QPoint EventSource::aimClick(const Window& window, const sheet::Model& model, QS
     if (pick < 46) {  // where no button shows: a hidden one's or a moved one's old spot, an empty gap
         std::vector<std::pair<QString, QRect>> spots;
         for (int b = 1; b <= 12; ++b)
-            if (model.answerPos(b) != sheet::homeOf(b) || !model.answerVisible(b))
-                spots.emplace_back(sheet::answerName(b) + QStringLiteral("'s old spot"),
-                                   QRect(sheet::homeOf(b), sheet::AnswerSize));
-        for (int q = 1; q <= sheet::Questions; ++q)
+            if (model.answerPos(b) != exercise::homeOf(b) || !model.answerVisible(b))
+                spots.emplace_back(exercise::answerName(b) + QStringLiteral("'s old spot"),
+                                   QRect(exercise::homeOf(b), exercise::AnswerSize));
+        for (int q = 1; q <= exercise::Questions; ++q)
             if (model.chosen[q] == 0)
                 spots.emplace_back(QStringLiteral("the empty gap of question %1").arg(q),
-                                   QRect(sheet::gapOf(q), sheet::AnswerSize));
+                                   QRect(exercise::gapOf(q), exercise::AnswerSize));
         if (!model.reviewShown)
-            spots.emplace_back(QStringLiteral("hidden Button3's spot"), sheet::reviewRect);
+            spots.emplace_back(QStringLiteral("hidden Button3's spot"), exercise::reviewRect);
         const auto& [name, rect] = spots[uniform(0, static_cast<int>(spots.size()) - 1)];
         aim = name;
         return in(rect, false);
@@ -294,31 +294,31 @@ QPoint EventSource::aimClick(const Window& window, const sheet::Model& model, QS
             return in(labels[which], false);
         }
         if (which == static_cast<int>(labels.size())) {
-            const int q = uniform(1, sheet::Questions);
+            const int q = uniform(1, exercise::Questions);
             aim = QStringLiteral("sentence row %1").arg(q);
-            return {uniform(sheet::numberLabelLeft, 340), uniform(sheet::rowTop(q), sheet::rowTop(q) + 19)};
+            return {uniform(exercise::numberLabelLeft, 340), uniform(exercise::rowTop(q), exercise::rowTop(q) + 19)};
         }
         aim = QStringLiteral("the grade's place");
-        return in(QRect(sheet::gradeLabelPos, QSize(240, 20)), false);
+        return in(QRect(exercise::gradeLabelPos, QSize(240, 20)), false);
     }
     if (pick < 76) {  // a mark, shown or not
         const int m = uniform(1, 12);
-        aim = sheet::markName(m) + (model.mark[m] ? QString() : QStringLiteral(" (hidden)"));
-        return in(sheet::markRect(m), chance(0.15));
+        aim = exercise::markName(m) + (model.mark[m] ? QString() : QStringLiteral(" (hidden)"));
+        return in(exercise::markRect(m), chance(0.15));
     }
     const QSize size = window.clientSize();
-    if (pick < 84 && (size.width() > sheet::ClientSize.width() || size.height() > sheet::ClientSize.height())) {
+    if (pick < 84 && (size.width() > exercise::ClientSize.width() || size.height() > exercise::ClientSize.height())) {
         aim = QStringLiteral("the window's grown part");
-        return chance(0.5) && size.width() > sheet::ClientSize.width()
-                   ? QPoint(uniform(sheet::ClientSize.width(), size.width() - 1), uniform(0, size.height() - 1))
+        return chance(0.5) && size.width() > exercise::ClientSize.width()
+                   ? QPoint(uniform(exercise::ClientSize.width(), size.width() - 1), uniform(0, size.height() - 1))
                    : QPoint(uniform(0, size.width() - 1),
-                            uniform(std::min(sheet::ClientSize.height(), size.height() - 1), size.height() - 1));
+                            uniform(std::min(exercise::ClientSize.height(), size.height() - 1), size.height() - 1));
     }
     aim = QStringLiteral("anywhere");
     return {uniform(0, size.width() - 1), uniform(0, size.height() - 1)};
 }
 
-Event EventSource::next(const Window& window, const sheet::Model& model)
+Event EventSource::next(const Window& window, const exercise::Model& model)
 {
     Event e;
     const int pick = uniform(0, 99);
@@ -330,7 +330,7 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
         // and must not fall on "выход".
         for (int tries = 0;; ++tries) {
             e.at = aimClick(window, model, e.aim);
-            if (client.contains(e.at) && !e.at.isNull() && !sheet::exitRect.contains(e.at) &&
+            if (client.contains(e.at) && !e.at.isNull() && !exercise::exitRect.contains(e.at) &&
                 !holdsBack(model, model.buttonAt(e.at)))
                 break;
             if (tries > 50) {
@@ -344,12 +344,12 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
             const int reach = chance(0.6) ? 4 : 200;
             for (int tries = 0;; ++tries) {
                 e.to = e.at + QPoint(uniform(-reach, reach), uniform(-reach, reach));
-                if ((client.contains(e.to) && !e.to.isNull() && !sheet::exitRect.contains(e.to) &&
+                if ((client.contains(e.to) && !e.to.isNull() && !exercise::exitRect.contains(e.to) &&
                      !holdsBack(model, model.buttonAt(e.to))) ||
                     tries > 50)
                     break;
             }
-            if (!client.contains(e.to) || e.to.isNull() || sheet::exitRect.contains(e.to))
+            if (!client.contains(e.to) || e.to.isNull() || exercise::exitRect.contains(e.to))
                 e.to = e.at;
         }
         return e;
@@ -372,7 +372,7 @@ Event EventSource::next(const Window& window, const sheet::Model& model)
         e.kind = Event::Resize;
         // Sometimes smaller, sometimes larger than the window's own size, sometimes back to it.
         if (chance(0.2))
-            e.at = QPoint(sheet::ClientSize.width(), sheet::ClientSize.height());
+            e.at = QPoint(exercise::ClientSize.width(), exercise::ClientSize.height());
         else
             e.at = QPoint(uniform(120, 1100), uniform(90, 760));
         return e;

@@ -41,10 +41,10 @@ public:
     QSize clientSize() const;
 
     // Carries the event out on the window and in the model.
-    void apply(const Event& event, sheet::Model& model);
+    void apply(const Event& event, exercise::Model& model);
 
     // Every difference between the window and the model, one line each; none when they agree.
-    QStringList differences(const sheet::Model& model) const;
+    QStringList differences(const exercise::Model& model) const;
 
     QWidget* answer(int button) const { return answers_[button]; }
     QWidget* mark(int m) const { return marks_[m]; }
@@ -76,17 +76,17 @@ public:
     // others grade and review half-answered boards for a long time, and its own knowledge of the
     // right answers, so that every grade comes up.
     explicit EventSource(unsigned long long seed);
-    Event next(const Window& window, const sheet::Model& model);
+    Event next(const Window& window, const exercise::Model& model);
     double shyness() const { return shyness_; }
 
 private:
     int uniform(int low, int high);  // low to high, both included
     bool chance(double p);
     QPoint in(const QRect& r, bool edges);
-    QPoint aimClick(const Window& window, const sheet::Model& model, QString& aim);
+    QPoint aimClick(const Window& window, const exercise::Model& model, QString& aim);
 
     // Whether pressing the button would answer a question and the sequence holds back from it.
-    bool holdsBack(const sheet::Model& model, const QString& button);
+    bool holdsBack(const exercise::Model& model, const QString& button);
 
     std::mt19937_64 rng_;
     double shyness_ = 0;  // how likely an event that would answer a question is replaced

@@ -1,8 +1,8 @@
 #pragma once
 
-// How the exercise's window should behave, written down here on its own from the exercise sheet
-// (where every control stands, what a click, a key or a resize does), not taken from the window's
-// layout table nor from the quiz core: a slip in either then shows up against this model.
+// How the exercise's window should behave: where every control stands and what a click, a key or
+// a resize does, written down here on its own, not taken from the window's layout table nor from
+// the quiz core, so that a slip in either shows up against this model.
 //
 // Buttons and marks are numbered as the window names them: answer buttons 1 to 12 (BitBtn1 ...),
 // marks 1 to 12 (SpeedButton1 ...), questions 1 to 6.
@@ -15,7 +15,7 @@
 
 #include <array>
 
-namespace sheet {
+namespace exercise {
 
 inline constexpr int Questions = 6;
 inline constexpr QSize ClientSize{725, 482};
@@ -188,4 +188,4 @@ struct Model {
     }
 };
 
-}  // namespace sheet
+}  // namespace exercise

@@ -40,7 +40,7 @@ private slots:
     void clickOnExitClosesTheWindow()
     {
         openWindow();
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, sheet::exitRect.center());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, exercise::exitRect.center());
         QVERIFY(!form->isVisible());
     }
 
@@ -79,7 +79,7 @@ private slots:
     void clickOnExitClosesAWindowMadeWithNew()
     {
         openWindow(false);
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, sheet::exitRect.center());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, exercise::exitRect.center());
         QVERIFY(!form->isVisible());
     }
 };

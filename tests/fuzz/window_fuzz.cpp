@@ -40,7 +40,7 @@ bool runSequence(unsigned long long seed, unsigned long long events)
         say(QStringLiteral("seed %1: %2").arg(seed).arg(window.problem()));
         return false;
     }
-    sheet::Model model;
+    exercise::Model model;
     drive::EventSource source(seed);
     std::deque<QString> log;
     auto fail = [&](unsigned long long index, const QStringList& differences) {
@@ -70,7 +70,7 @@ bool runSequence(unsigned long long seed, unsigned long long events)
                                       : QStringLiteral(" with the focus on %1").arg(model.focus)));
         if (log.size() > LogLength)
             log.pop_front();
-        const sheet::Model before = model;
+        const exercise::Model before = model;
         window.apply(e, model);
         if (e.isMouse())
             ++(aimedAt.isEmpty() ? tally.clicksElsewhere : tally.clicksOnButtons);

@@ -72,25 +72,25 @@ int main(int argc, char** argv)
         say(window.problem());
         return 1;
     }
-    sheet::Model model;
+    exercise::Model model;
     drive::EventSource source(seed);
     std::mt19937_64 sides(seed);
 
     long long afterWarmup = 0;
     for (unsigned long long i = 1; i <= operations; ++i) {
         drive::Event e;
-        if (i <= sheet::Questions) {
+        if (i <= exercise::Questions) {
             // The six answers first, each on a side of the seed's choosing.
             const int button = 2 * static_cast<int>(i) - static_cast<int>(sides() % 2);
-            e.at = QRect(sheet::homeOf(button), sheet::AnswerSize).center();
-            e.aim = sheet::answerName(button);
+            e.at = QRect(exercise::homeOf(button), exercise::AnswerSize).center();
+            e.aim = exercise::answerName(button);
         } else {
             do
                 e = source.next(window, model);
             while (e.kind == drive::Event::Resize);  // the window keeps its size: see above
         }
         window.apply(e, model);
-        if (i % 100 == 0 || i <= sheet::Questions) {
+        if (i % 100 == 0 || i <= exercise::Questions) {
             if (const QStringList d = window.differences(model); !d.isEmpty()) {
                 say(QStringLiteral("after operation %1 (%2) the window differs from the model:").arg(i).arg(e.text()));
                 for (const QString& line : d)
