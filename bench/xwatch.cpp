@@ -209,12 +209,20 @@ int main(int argc, char** argv)
         _exit(127);
     }
 
-    // Until one of the child's windows is viewable.
-    std::set<xcb_window_t> seen;
-    std::vector<xcb_window_t> candidates;
+    // Until one of the child's windows is viewable. Each new window is asked once for its
+    // _NET_WM_PID, when it is set; on each MapNotify only the child's windows are looked at.
+    std::set<xcb_window_t> ours;
     xcb_window_t window = 0;
     double mapped = -1;
     const int fd = xcb_get_file_descriptor(c);
+    auto checkMapped = [&](double t) {
+        for (xcb_window_t w : ours)
+            if (viewable(w)) {
+                window = w;
+                mapped = t - t0;
+                return;
+            }
+    };
     while (!window) {
         if (nowMs() - t0 > 20000) {
             killChild();
@@ -234,20 +242,21 @@ int main(int argc, char** argv)
         const int type = e->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             const auto* ce = reinterpret_cast<xcb_create_notify_event_t*>(e);
-            if (seen.insert(ce->window).second) {
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(c, ce->window, XCB_CW_EVENT_MASK, &mask);
-                candidates.push_back(ce->window);
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_change_window_attributes(c, ce->window, XCB_CW_EVENT_MASK, &mask);
+            // The property may have been set before the mask took effect.
+            const auto pids = cardinals(ce->window, netWmPid);
+            if (!pids.empty() && static_cast<pid_t>(pids[0]) == child)
+                ours.insert(ce->window);
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto* pe = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (pe->atom == netWmPid && !ours.count(pe->window)) {
+                const auto pids = cardinals(pe->window, netWmPid);
+                if (!pids.empty() && static_cast<pid_t>(pids[0]) == child)
+                    ours.insert(pe->window);
             }
         } else if (type == XCB_MAP_NOTIFY) {
-            for (xcb_window_t w : candidates) {
-                const auto pids = cardinals(w, netWmPid);
-                if (!pids.empty() && static_cast<pid_t>(pids[0]) == child && viewable(w)) {
-                    window = w;
-                    mapped = t - t0;
-                    break;
-                }
-            }
+            checkMapped(t);
         }
         free(e);
     }
@@ -273,8 +282,9 @@ int main(int argc, char** argv)
             content = t;
             break;
         }
-    if (settled == before)
-        content = -1;  // nothing was ever drawn there
+    // If the pixel already had its settled colour at the first look, the paint came before it:
+    // content_ms is then the mapping time. bench/run checks that the settled colour is the
+    // program's own (light, on the black screen left by the previous run), not what lay there.
 
     // Where the window manager put it.
     std::vector<uint32_t> frame = cardinals(window, frameExtents);
