@@ -279,6 +279,10 @@ class Session:
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "LANG": "C.UTF-8",
         }
+        # The sanitizer build's settings reach the program too.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
         try:
             self._start_x()
             if self.window_manager:
