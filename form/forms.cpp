@@ -46,6 +46,9 @@ QFont toQFont(const TFont& font)
     f.setPixelSize(font.Height);
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
+    // Every text of the window is German or Russian, which each of the faces covers whole: asking
+    // for no glyph merging spares fontconfig's fallback search for each style and script.
+    f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 
