@@ -63,7 +63,7 @@ void TLabel::SetCaption(const QString& caption)
     if (caption == text())
         return;  // nothing to redraw, and nothing new to tell a screen reader
     setText(caption);
-    resize(sizeHint());
+    fitToText();
     // A screen reader speaks a label's new text, the grade above all, only when told of it.
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
@@ -74,7 +74,15 @@ void TLabel::fontChanged()
     QPalette p = palette();
     p.setColor(QPalette::WindowText, toQColor(Font().Color));
     setPalette(p);
-    resize(sizeHint());
+    fitToText();
+}
+
+void TLabel::fitToText()
+{
+    // Without a text there is nothing to measure: the label keeps the size it was given, and its
+    // font need not even be loaded before it has something to show.
+    if (!text().isEmpty())
+        resize(sizeHint());
 }
 
 TButton::TButton(QWidget* owner) : TControl<QPushButton>(owner)

@@ -88,6 +88,9 @@ public:
 
 protected:
     void fontChanged() override;
+
+private:
+    void fitToText();
 };
 
 // The standard push button. Its caption takes the face, size and style of its font but the

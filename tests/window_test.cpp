@@ -150,9 +150,13 @@ private slots:
             QCOMPARE(w->pos(), QPoint(row.left, row.top));
             if (auto* label = qobject_cast<QLabel*>(w)) {
                 QCOMPARE(label->text(), QString::fromUtf8(row.caption));
-                // A label sizes itself to its text and grows to the right.
-                QCOMPARE(label->size(), label->sizeHint());
-                QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+                // A label sizes itself to its text and grows to the right; an empty one keeps its size.
+                if (label->text().isEmpty()) {
+                    QCOMPARE(label->size(), QSize(row.width, row.height));
+                } else {
+                    QCOMPARE(label->size(), label->sizeHint());
+                    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+                }
             } else {
                 QCOMPARE(w->size(), QSize(row.width, row.height));
             }

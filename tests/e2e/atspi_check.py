@@ -107,15 +107,14 @@ def run(binary):
             x, y, w, h = rect
             return (ox + x, oy + y, w, h)
 
-        # The window is the application's one top-level object. Qt gives a top-level QWidget the
-        # role of a client area (AT-SPI's filler) rather than a frame: either will do here.
+        # The window is the application's one top-level object, a frame known by its caption.
         def top_level():
             children = [tree.app.getChildAtIndex(i) for i in range(tree.app.childCount)]
             return children or None
         windows = wait_for(top_level, "the application's window in the tree")
         check([w.name for w in windows] == ["LORVANTE"],
               f"the application's top-level objects are named {[w.name for w in windows]}, not ['LORVANTE']")
-        check(windows[0].getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_FILLER),
+        check(windows[0].getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW),
               f"the window's role is {windows[0].getRoleName()!r}")
         check(tree.extents(windows[0]) == window.client_geometry(),
               f"the window is at {tree.extents(windows[0])} in the tree, at {window.client_geometry()} on the screen")
@@ -171,7 +170,21 @@ def run(binary):
             found = [n for n in tree.with_role(pyatspi.ROLE_PUSH_BUTTON) if n.name == name and tree.showing(n)]
             return found[0] if len(found) == 1 else None
 
+        # The grade is announced: its label's new name reaches the screen reader as an event.
+        renamed = []
+        def on_renamed(event):
+            renamed.append(event.source.name if event.source else None)
+        pyatspi.Registry.registerEventListener(on_renamed, "object:property-change:accessible-name")
+        from gi.repository import GLib
+
+        def announced():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return "НЕУДОВЛЕТВОРИТЕЛЬНО!" in renamed or None
+
         press(tree, wait_for(lambda: command("OK"), "a push button named 'OK'"))
+        wait_for(announced, "the grade announced as the new name of its label")
+        pyatspi.Registry.deregisterEventListener(on_renamed, "object:property-change:accessible-name")
         press(tree, wait_for(lambda: command("просмотреть ошибки"), "a push button named 'просмотреть ошибки'"))
 
         def marks():
