@@ -7,10 +7,10 @@ JOBS ?= $(shell nproc)
 
 # What the program, its tests and its benchmark need from Debian 12.
 PACKAGES := cmake g++ make pkg-config libgtest-dev \
-            qt6-base-dev qt6-qpa-plugins libgl-dev \
+            qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev \
             fonts-dejavu-core fonts-dejavu-extra \
             xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
-            dbus at-spi2-core python3-pyatspi \
+            dbus at-spi2-core python3-gi python3-pyatspi \
             desktop-file-utils appstream dpkg-dev file strace
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
