@@ -479,8 +479,17 @@ private slots:
                     const QRgb p = shot.pixel(x, y);
                     QVERIFY(shot.pixel(x + 1, y) == p && shot.pixel(x, y + 1) == p && shot.pixel(x + 1, y + 1) == p);
                 }
+            // Text, by contrast, is drawn at the scaled size, not stretched: its edges fall within
+            // the 2 x 2 blocks that a stretched picture would be made of.
+            int mixedBlocks = 0;
+            const QRect grade = control(form.get(), "Label17")->geometry();
+            for (int y = grade.top() * 2; y < grade.bottom() * 2; y += 2)
+                for (int x = grade.left() * 2; x < grade.right() * 2; x += 2) {
+                    const QRgb p = shot.pixel(x, y);
+                    mixedBlocks += shot.pixel(x + 1, y) != p || shot.pixel(x, y + 1) != p || shot.pixel(x + 1, y + 1) != p;
+                }
+            QVERIFY2(mixedBlocks > 100, qPrintable(QString::number(mixedBlocks)));
         }
-        // Text is drawn at the scaled size, not stretched: the face's own pixel size times the factor.
         QVERIFY(countPixels(shot, QRect(464, 200, 220, 20), isRed) > 40 * dpr * dpr);
     }
 
