@@ -1,19 +1,12 @@
+#include "accessibility.h"
 #include "forms.h"
 
-#include <QAccessibleWidget>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QWindow>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-TApplication* Application = nullptr;
 
 QColor toQColor(TColor color)
 {
@@ -147,29 +140,6 @@ QImage transparentByBottomLeft(const QImage& bitmap)
     return image;
 }
 
-namespace {
-
-// To a screen reader a speed button is a picture, known by its accessible name, and a form is
-// a window, known by its caption.
-QAccessibleInterface* formsAccessible(const QString& className, QObject* object)
-{
-    if (!object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("TSpeedButton"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    if (className == QLatin1String("TForm"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = (QAccessible::installFactory(formsAccessible), true);
-    (void)installed;
-}
-
-}  // namespace
-
 TSpeedButton::TSpeedButton(QWidget* owner) : TControl<QWidget>(owner)
 {
     installAccessibleFactory();
@@ -189,125 +159,4 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.drawImage(QPoint(-GlyphInset, -GlyphInset), glyph_);
-}
-
-TForm::TForm()
-{
-    installAccessibleFactory();
-    setAutoFillBackground(true);
-}
-
-void TForm::SetColor(TColor color)
-{
-    QPalette p = palette();
-    p.setColor(QPalette::Window, toQColor(color));
-    setPalette(p);
-}
-
-void TForm::SetOuterBounds(int left, int top, int width, int height)
-{
-    outer_ = QRect(left, top, width, height);
-    placed_ = false;
-    fitToFrame();
-}
-
-bool TForm::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowStateChange:
-        fitToFrame();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-void TForm::fitToFrame()
-{
-    if (outer_.isNull())
-        return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (placed_ && frame == fitted_)
-        return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-        return;  // fitted again once it is back to its normal state
-    // Once placed, the window stays wherever the user has moved it; only its client area changes.
-    const QPoint frameTopLeft = placed_ ? frameGeometry().topLeft() : outer_.topLeft();
-    fitted_ = frame;
-    placed_ = true;
-    resize(outer_.width() - frame.left() - frame.right(), outer_.height() - frame.top() - frame.bottom());
-    move(frameTopLeft);
-}
-
-TApplication::TApplication()
-{
-    Application = this;
-}
-
-TApplication::~TApplication()
-{
-    forms_.clear();  // before the toolkit goes
-    qt_.reset();
-    if (Application == this)
-        Application = nullptr;
-}
-
-namespace {
-
-// While the toolkit starts, its messages are held back: if it cannot open a display it would
-// print several lines and abort, and the user should see one line and a plain exit status.
-std::string heldMessages;
-std::string firstWarning;
-
-void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "lorvante: cannot open a display%s%s\n", firstWarning.empty() ? "" : ": ",
-                     firstWarning.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    const std::string text = message.toStdString();
-    if (firstWarning.empty() && type >= QtWarningMsg)
-        firstWarning = text.substr(0, text.find('\n'));
-    heldMessages += text + '\n';
-}
-
-}  // namespace
-
-void TApplication::Initialize()
-{
-    // The program takes no command line: the toolkit sees only the program's name.
-    static int argc = 1;
-    static char name[] = "lorvante";
-    static char* argv[] = {name, nullptr};
-    // Where no session bus runs, the toolkit's screen-reader bridge would have D-Bus start one
-    // (dbus-launch writes under ~/.dbus and leaves its daemon running after we end). Without a
-    // session bus there is no screen reader to talk to, so give D-Bus an address that it refuses
-    // without opening anything.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    qInstallMessageHandler(startupMessageHandler);
-    qt_ = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(nullptr);
-    if (!heldMessages.empty())
-        std::fputs(heldMessages.c_str(), stderr);
-    UseProgramStyle();
-}
-
-void UseProgramStyle()
-{
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-}
-
-int TApplication::Run()
-{
-    MainForm()->show();
-    MainForm()->activateWindow();
-    return QApplication::exec();
 }
