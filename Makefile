@@ -1,69 +1,104 @@
 # The two ways in: `make run` starts the exercise, `make test` builds and runs every test.
-# Both first install from Debian's packages whatever the build and the tests need and is missing.
+# Each target first installs from Debian's packages what it needs and is missing, and nothing more:
+# running needs a compiler, Qt and the fonts; the tests, the benchmark and the package add their own.
 
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-# What the program, its tests and its benchmark need from Debian 12.
-PACKAGES := cmake g++ make pkg-config libgtest-dev \
-            qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev \
-            fonts-dejavu-core fonts-dejavu-extra \
-            xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
-            dbus at-spi2-core python3-gi python3-pyatspi \
-            desktop-file-utils appstream dpkg-dev file strace
+# What building and running the program need from Debian 12.
+RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra
+# What the tests add: GoogleTest, a private X server with a window manager and the tools that
+# drive it from outside, the accessibility bus, strace, and the tools that check installed files.
+TEST_PACKAGES := libgtest-dev \
+                 xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
+                 dbus at-spi2-core python3-gi python3-pyatspi \
+                 desktop-file-utils appstream dpkg-dev file strace
+# The benchmark watches the program through the X server with a small xcb client of its own.
+BENCH_PACKAGES := pkg-config libxcb1-dev xvfb xauth openbox x11-utils
+# The Debian package: CPack finds the dependencies with dpkg-shlibdeps; lintian checks it.
+PACKAGE_PACKAGES := dpkg-dev file lintian
+SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils
 
-SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+# Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
+# without either it names them and the command to run, and fails.
+define need
+	@missing=""; \
+	for p in $(1); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	  elif command -v sudo >/dev/null; then sudo=sudo; \
+	  else \
+	    echo "These Debian packages are missing:$$missing" >&2; \
+	    echo "Install them as root with:" >&2; \
+	    echo "  apt-get install --no-install-recommends$$missing" >&2; \
+	    exit 1; \
+	  fi; \
+	  echo "Installing from Debian's packages:$$missing"; \
+	  $$sudo apt-get update -q && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+endef
 
-.PHONY: run test deps build check-asan bench fuzz package screenshots
+.PHONY: run test build check-asan bench fuzz package screenshots \
+        deps-run deps-test deps-bench deps-package deps-screenshots
 
 run: build
 	$(BUILD)/app/lorvante
 
-test: build
+# The tests are built where their dependencies are found; `make test` asks for them outright.
+test: deps-test build
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-build: deps $(BUILD)/CMakeCache.txt
+build: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Every test again, in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-check-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+check-asan: deps-run deps-test $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLORVANTE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLORVANTE_SANITIZE=ON -DBUILD_TESTING=ON
 
 # Start-up, memory and idleness of the real program against a bare Qt window.
-bench: build
+bench: deps-bench build
+	cmake -S . -B $(BUILD) -DLORVANTE_BENCH=ON >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
 	bench/run $(BUILD)
 
 # The model-based random test of the window, with many more sequences than in `make test`, from a
 # new seed each time unless LORVANTE_FUZZ_SEED is given (LORVANTE_FUZZ_SEQUENCES, _EVENTS: how many).
-fuzz: build
+fuzz: deps-test build
+	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
 	@seed=$${LORVANTE_FUZZ_SEED:-$$(date +%s)}; \
 	echo "window_fuzz from seed $$seed"; \
 	cd $(BUILD) && LORVANTE_FUZZ_SEED=$$seed LORVANTE_FUZZ_SEQUENCES=$${LORVANTE_FUZZ_SEQUENCES:-200} \
 	  ctest -R window_fuzz --output-on-failure
 
 # A Debian package of the program, in $(BUILD).
-package: build
+package: deps-package build
 	cd $(BUILD) && cpack -G DEB
 
 # The README's pictures of the window, taken from the real program.
-screenshots: build
+screenshots: deps-screenshots build
 	/usr/bin/python3 tests/e2e/screenshots.py $(BUILD)/app/lorvante doc
 
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing from Debian's packages:$$missing"; \
-	  $(SUDO) apt-get update -q && \
-	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
-	fi
+deps-run:
+	$(call need,$(RUN_PACKAGES))
+deps-test:
+	$(call need,$(RUN_PACKAGES) $(TEST_PACKAGES))
+deps-bench:
+	$(call need,$(RUN_PACKAGES) $(BENCH_PACKAGES))
+deps-package:
+	$(call need,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
+deps-screenshots:
+	$(call need,$(RUN_PACKAGES) $(SCREENSHOT_PACKAGES))
