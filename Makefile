@@ -37,8 +37,8 @@ define need
 	    exit 1; \
 	  fi; \
 	  echo "Installing from Debian's packages:$$missing"; \
-	  $$sudo apt-get update -q && \
-	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	  $$sudo apt-get -o DPkg::Lock::Timeout=600 update -q && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends $$missing; \
 	fi
 endef
 
