@@ -21,6 +21,7 @@
 
 #include <xcb/xcb.h>
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -219,6 +220,11 @@ int main(int argc, char** argv)
     }
     if (i >= argc)
         fail("no program given");
+
+    // Each read of the window is a reply of about a megabyte: kept on the heap rather than mapped
+    // and unmapped each time, so that a read costs the same for every program watched.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))

@@ -57,6 +57,10 @@ void TApplication::Initialize()
     // without opening anything.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The window takes no text, only clicks and keys on buttons, so it needs no input method:
+    // without one the toolkit does not load its compose plugin at start. A user's choice stands.
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+        qputenv("QT_IM_MODULE", "none");
     qInstallMessageHandler(startupMessageHandler);
     qt_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(nullptr);
@@ -72,7 +76,12 @@ void UseProgramStyle()
 
 int TApplication::Run()
 {
-    MainForm()->show();
-    MainForm()->activateWindow();
+    TForm* form = MainForm();
+    form->show();
+    form->activateWindow();
+    // The window goes to the window manager first; while it is framed and mapped, the texts are
+    // measured and their fonts loaded, before anything is painted.
+    QGuiApplication::sync();
+    TLabel::FitDeferred(form);
     return QApplication::exec();
 }

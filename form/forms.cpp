@@ -72,10 +72,23 @@ void TLabel::fontChanged()
 
 void TLabel::fitToText()
 {
+    if (fittingDeferred) {
+        fitPending_ = true;
+        return;
+    }
+    fitPending_ = false;
     // Without a text there is nothing to measure: the label keeps the size it was given, and its
     // font need not even be loaded before it has something to show.
     if (!text().isEmpty())
         resize(sizeHint());
+}
+
+void TLabel::FitDeferred(QWidget* window)
+{
+    fittingDeferred = false;
+    for (TLabel* label : window->findChildren<TLabel*>())
+        if (label->fitPending_)
+            label->fitToText();
 }
 
 TButton::TButton(QWidget* owner) : TControl<QPushButton>(owner)
