@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -67,6 +68,9 @@ void TApplication::Initialize()
     if (!heldMessages.empty())
         std::fputs(heldMessages.c_str(), stderr);
     UseProgramStyle();
+    // Fusion draws each button face into a picture and would keep every one for later repaints,
+    // about 90 kB for this window; redrawing a face costs microseconds and draws the same pixels.
+    QPixmapCache::setCacheLimit(0);
 }
 
 void UseProgramStyle()

@@ -329,7 +329,9 @@ class Session:
 
     def _start_window_manager(self):
         self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
+        # Openbox names itself on the root window before it is ready; a window mapped in between is
+        # never managed. It lists the clients it manages once its start-up is done.
+        wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_CLIENT_LIST"], check=False),
                  "openbox to manage the screen")
 
     def start_session_bus(self):
