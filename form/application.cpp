@@ -83,9 +83,9 @@ int TApplication::Run()
     TForm* form = MainForm();
     form->show();
     form->activateWindow();
-    // The window goes to the window manager first; while it is framed and mapped, the texts are
-    // measured and their fonts loaded, before anything is painted.
-    QGuiApplication::sync();
+    // show() has sent the window to the window manager (the X platform flushes its requests
+    // there); while it is framed and mapped, the texts are measured and their fonts loaded, before
+    // anything is painted.
     TLabel::FitDeferred(form);
     return QApplication::exec();
 }

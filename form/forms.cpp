@@ -28,8 +28,10 @@ QColor toQColor(TColor color)
 QStringList fontFamilies()
 {
     // DejaVu Sans Condensed comes closest to the widths the layout was made for; the others cover
-    // Latin and Cyrillic where it is missing.
-    return {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"};
+    // Latin and Cyrillic where it is missing. One list, shared by every control's font.
+    static const QStringList families{"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "Noto Sans",
+                                      "FreeSans"};
+    return families;
 }
 
 QFont toQFont(const TFont& font)
