@@ -166,9 +166,9 @@ protected:
 
 private:
     friend class FrameWatch;
+    void place();
     void scheduleFit();
     void fitToFrame();
-    void fit(const QMargins& frame, const QRect& outer);
 
     QRect outer_;            // the outer frame in the normal state
     QMargins fitted_;        // the frame the client area was last fitted to

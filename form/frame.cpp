@@ -1,17 +1,19 @@
 #include "accessibility.h"
 #include "forms.h"
+#include "windowfacts.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-// The window manager tells of a new frame only through the window's _NET_FRAME_EXTENTS property,
-// which Qt reads but reports with no event of its own. Any change of one of the window's
-// properties makes the form look at its frame again, once Qt has seen the change.
+// A window manager tells of a new frame only through the window's _NET_FRAME_EXTENTS property,
+// and Qt turns a change of it into no event of its own. Any change of one of the window's
+// properties makes the form look at its frame again.
 class FrameWatch : public QAbstractNativeEventFilter {
 public:
     explicit FrameWatch(TForm* form) : form_(form) {}
@@ -57,36 +59,6 @@ void TForm::SetOuterBounds(int left, int top, int width, int height)
 {
     outer_ = QRect(left, top, width, height);
     placed_ = false;
-    scheduleFit();
-}
-
-bool TForm::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowStateChange:
-        scheduleFit();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-// A window manager changes a window in several steps (frame, state, geometry), each an event of
-// its own: the form looks once all that has come in has been handled.
-void TForm::scheduleFit()
-{
-    if (fitPending_)
-        return;
-    fitPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        fitPending_ = false;
-        fitToFrame();
-    }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -102,33 +74,72 @@ QPoint insideWorkArea(const QRect& outer, const QRect& area)
 
 }  // namespace
 
+bool TForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!placed_)
+            place();
+        scheduleFit();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        scheduleFit();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// Before the window is first mapped, so that the window manager finds it at its place: the outer
+// frame's top-left corner, with the frame Qt knows of so far (none, as a rule).
+void TForm::place()
+{
+    if (outer_.isNull())
+        return;
+    if (const QScreen* s = screen())
+        outer_.moveTopLeft(insideWorkArea(outer_, s->availableGeometry()));
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    fitted_ = frame;
+    placed_ = true;
+    resize(outer_.width() - frame.left() - frame.right(), outer_.height() - frame.top() - frame.bottom());
+    move(outer_.topLeft());
+}
+
+// A window manager changes a window in several steps (frame, state, geometry), each an event of
+// its own: the form looks once those that have come in are handled, and then asks the windowing
+// system how things stand.
+void TForm::scheduleFit()
+{
+    if (fitPending_)
+        return;
+    fitPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        fitPending_ = false;
+        fitToFrame();
+    }, Qt::QueuedConnection);
+}
+
 void TForm::fitToFrame()
 {
-    if (outer_.isNull() || !isVisible() || !windowHandle())
+    if (!placed_ || !isVisible() || !windowHandle())
         return;
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+    const WindowFacts now = windowFacts(windowHandle());
+    if (now.away) {
         away_ = true;
         return;
     }
-    const QMargins frame = windowHandle()->frameMargins();
-    if (!placed_) {
-        if (const QScreen* s = screen())
-            outer_.moveTopLeft(insideWorkArea(outer_, s->availableGeometry()));
-        placed_ = true;
-        fit(frame, outer_);
-    } else if (away_ || frame != fitted_) {
-        // Back from maximised or minimised, or framed anew: the outer frame where it stood.
-        fit(frame, outer_);
+    const QRect outer = now.client.marginsAdded(now.frame);
+    if (now.frame != fitted_ || (away_ && outer != outer_)) {
+        // Framed anew, or back from maximised or minimised: the outer frame where it stood.
+        fitted_ = now.frame;
+        setGeometry(outer_.marginsRemoved(now.frame));
     } else {
         // Neither the frame nor the state changed: the user has moved or resized the window.
-        outer_ = windowHandle()->frameGeometry();
+        outer_ = outer;
     }
     away_ = false;
-}
-
-void TForm::fit(const QMargins& frame, const QRect& outer)
-{
-    fitted_ = frame;
-    resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
-    move(outer.topLeft());
 }
