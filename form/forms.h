@@ -146,8 +146,8 @@ private:
 // and size on the screen, inside the work area where it fits there. The frame is known only once
 // the window manager has framed the window and may change later (another theme, decorations
 // switched): the client area is fitted again each time, in the normal state only. Maximised,
-// minimised or full screen, the window is the window manager's; back in the normal state it
-// stands where it stood before. Where the user moves or resizes it, it stays so.
+// minimised or full screen, the window is the window manager's, which gives it back as it was.
+// Where the user moves or resizes it, it stays so.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -173,7 +173,7 @@ private:
     QRect outer_;            // the outer frame in the normal state
     QMargins fitted_;        // the frame the client area was last fitted to
     bool placed_ = false;
-    bool away_ = false;      // maximised, minimised or full screen since the last fit
+    bool firstFrame_ = false;  // placed, and not yet fitted to a frame
     bool fitPending_ = false;
     std::unique_ptr<class FrameWatch> watch_;
 };

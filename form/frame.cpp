@@ -105,6 +105,7 @@ void TForm::place()
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     fitted_ = frame;
     placed_ = true;
+    firstFrame_ = true;
     resize(outer_.width() - frame.left() - frame.right(), outer_.height() - frame.top() - frame.bottom());
     move(outer_.topLeft());
 }
@@ -128,18 +129,15 @@ void TForm::fitToFrame()
     if (!placed_ || !isVisible() || !windowHandle())
         return;
     const WindowFacts now = windowFacts(windowHandle());
-    if (now.away) {
-        away_ = true;
+    if (!now.settled || now.away || now.frame == fitted_)
         return;
-    }
-    const QRect outer = now.client.marginsAdded(now.frame);
-    if (now.frame != fitted_ || (away_ && outer != outer_)) {
-        // Framed anew, or back from maximised or minimised: the outer frame where it stood.
-        fitted_ = now.frame;
-        setGeometry(outer_.marginsRemoved(now.frame));
-    } else {
-        // Neither the frame nor the state changed: the user has moved or resized the window.
-        outer_ = outer;
-    }
-    away_ = false;
+    // Framed anew in the normal state. The first frame goes where the window was placed; a later
+    // one where the frame stood before: the client area, which the window manager leaves in place
+    // (it was placed by its own corner since), less the frame it had.
+    const QPoint corner = firstFrame_ ? outer_.topLeft() : now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
+    firstFrame_ = false;
+    fitted_ = now.frame;
+    setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()),
+                      QSize(outer_.width() - now.frame.left() - now.frame.right(),
+                            outer_.height() - now.frame.top() - now.frame.bottom())));
 }

@@ -21,6 +21,7 @@ WindowFacts qtFacts(QWindow* window)
     facts.away = (window->windowStates() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
     facts.frame = window->frameMargins();
     facts.client = window->geometry();
+    facts.settled = window->isExposed();
     return facts;
 }
 
@@ -105,8 +106,9 @@ WindowFacts xcbFacts(xcb_connection_t* connection, xcb_window_t window)
 {
     const X x(connection);
     WindowFacts facts;
+    auto attributes = own(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
     auto geometry = own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (!geometry)
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry)
         return facts;
     const xcb_window_t root = geometry->root;
     auto at = own(xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
@@ -131,6 +133,8 @@ WindowFacts xcbFacts(xcb_connection_t* connection, xcb_window_t window)
         facts.frame = QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
     else
         facts.frame = frameWindowMargins(x, window, root, facts.client);
+    // While a window manager builds its frame, the frame window can be smaller than the client.
+    facts.settled = facts.frame.left() >= 0 && facts.frame.top() >= 0 && facts.frame.right() >= 0 && facts.frame.bottom() >= 0;
     return facts;
 }
 

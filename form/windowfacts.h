@@ -11,7 +11,8 @@
 class QWindow;
 
 struct WindowFacts {
-    bool away = false;  // maximised, minimised or full screen
+    bool settled = false;  // shown and framed, not halfway through the window manager's framing
+    bool away = false;     // maximised, minimised or full screen
     QMargins frame;     // the visible frame: title bar and borders, without any shadow
     QRect client;       // the client area on the screen
 };
