@@ -1,13 +1,15 @@
-"""The real program under Xvfb and openbox, driven with xdotool and looked at in screenshots.
+"""The real program under Xvfb and a window manager, driven with xdotool and looked at in screenshots.
 
-    /usr/bin/python3 e2e.py LORVANTE_BINARY CASE
+    /usr/bin/python3 e2e.py LORVANTE_BINARY CASE [MANAGER]
+
+MANAGER is one of xsession.MANAGERS, openbox where none is given.
 
 CASE is one of:
   all-right   every question answered right, graded, reviewed, closed with "выход"
   mixed       some right, some wrong, one unanswered; graded, reviewed, closed with "выход"
   empty       nothing answered; graded, reviewed, closed with "выход"
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
-  alt-f4      one answer, then openbox's Alt+F4
+  alt-f4      one answer, then the window manager's Alt+F4
 Every case above expects exit status 0 and nothing on standard error.
   no-display  started with DISPLAY naming a display no server has: one line on standard error,
               nothing on standard output, exit status 1
@@ -37,7 +39,7 @@ GRADE_INK = {
 }
 
 # Black points of the client area that no control covers.
-EMPTY_POINTS = [(5, 5), (10, 450), (300, 20), (500, 100), (700, 300), (450, 380), (20, 200)]
+EMPTY_POINTS = [(5, 5), (10, 430), (300, 20), (500, 100), (700, 300), (450, 380), (20, 200)]
 
 
 def face_shows(shot, rect):
@@ -229,8 +231,8 @@ def drive(session, case):
         raise SystemExit(f"unknown case {case!r}")
 
 
-def run_case(binary, case):
-    with Session() as session:
+def run_case(binary, case, manager):
+    with Session(manager) as session:
         program = Program(session, binary)
         drive(session, case)
         expect_clean_exit(program)
@@ -273,12 +275,13 @@ def run_without_display(binary):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         raise SystemExit(__doc__)
-    binary, case = sys.argv[1:]
+    binary, case = sys.argv[1:3]
+    manager = sys.argv[3] if len(sys.argv) == 4 else "openbox"
     if case == "no-display":
         return main_guard(lambda: run_without_display(binary))
-    return main_guard(lambda: run_case(binary, case))
+    return main_guard(lambda: run_case(binary, case, manager))
 
 
 if __name__ == "__main__":

@@ -268,7 +268,7 @@ MANAGERS = ("openbox", "xfwm4")
 
 # A second theme of each manager, with other frame margins, for a frame that changes while the
 # window is open.
-OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-xhdpi"}
+OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi"}
 
 
 class Session:
