@@ -145,7 +145,9 @@ WindowFacts xcbFacts(xcb_connection_t* connection, xcb_window_t window)
 WindowFacts windowFacts(QWindow* window)
 {
 #ifdef LORVANTE_X11
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && window->handle())
+    // The offscreen platform has an X11 interface too, without an X server behind it.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 && x11->connection() && QGuiApplication::platformName() == "xcb" && window->handle())
         return xcbFacts(x11->connection(), static_cast<xcb_window_t>(window->winId()));
 #endif
     return qtFacts(window);
