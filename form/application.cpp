@@ -1,4 +1,5 @@
 #include "forms.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QPixmapCache>
@@ -6,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 TApplication* Application = nullptr;
 
@@ -22,29 +22,6 @@ TApplication::~TApplication()
     if (Application == this)
         Application = nullptr;
 }
-
-namespace {
-
-// While the toolkit starts, its messages are held back: if it cannot open a display it would
-// print several lines and abort, and the user should see one line and a plain exit status.
-std::string heldMessages;
-std::string firstWarning;
-
-void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "lorvante: cannot open a display%s%s\n", firstWarning.empty() ? "" : ": ",
-                     firstWarning.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    const std::string text = message.toStdString();
-    if (firstWarning.empty() && type >= QtWarningMsg)
-        firstWarning = text.substr(0, text.find('\n'));
-    heldMessages += text + '\n';
-}
-
-}  // namespace
 
 void TApplication::Initialize()
 {
@@ -62,11 +39,13 @@ void TApplication::Initialize()
     // without one the toolkit does not load its compose plugin at start. A user's choice stands.
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "none");
-    qInstallMessageHandler(startupMessageHandler);
+    if (const auto problem = choosePlatform()) {
+        std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
+        std::exit(1);
+    }
+    holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(nullptr);
-    if (!heldMessages.empty())
-        std::fputs(heldMessages.c_str(), stderr);
+    releaseStartupMessages();
     UseProgramStyle();
     // Fusion draws each button face into a picture and would keep every one for later repaints,
     // about 90 kB for this window; redrawing a face costs microseconds and draws the same pixels.
@@ -84,8 +63,9 @@ int TApplication::Run()
     form->show();
     form->activateWindow();
     // show() has sent the window to the window manager (the X platform flushes its requests
-    // there); while it is framed and mapped, the texts are measured and their fonts loaded, before
-    // anything is painted.
+    // there); while it is framed and mapped, the font database is read and the texts are measured,
+    // before anything is painted.
+    checkFonts();
     TLabel::FitDeferred(form);
     return QApplication::exec();
 }
