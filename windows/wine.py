@@ -132,9 +132,13 @@ def copy_prefix(template, prefix):
                     ignore=shutil.ignore_patterns(".complete"))
 
 
+# Wine's own debug channels: "0123:fixme:channel:function …".
+WINE_CHANNEL = r"[0-9a-f]{4}:(fixme|err|warn):[A-Za-z0-9_]+:.*"
+
+
 def unknown_notices(stderr):
     return [line for line in stderr.splitlines()
-            if line.strip() and not any(re.fullmatch(p, line.strip()) for p in KNOWN_NOTICES)]
+            if line.strip() and not any(re.fullmatch(p, line.strip()) for p in KNOWN_NOTICES + [WINE_CHANNEL])]
 
 
 # --- run ---------------------------------------------------------------------------------------
@@ -299,6 +303,8 @@ def run_e2e(args):
             window.x.click_rect(EXIT_BUTTON)
         status = program.wait(DEADLINE * 2)
         stderr = program.stderr()
+        for line in stderr.splitlines():
+            print(f"standard error: {line}")
         check(status == 0, f"exit status {status}, not 0; standard error: {stderr!r}")
         check(not unknown_notices(stderr), f"standard error holds more than Wine's known notices: "
                                            f"{unknown_notices(stderr)}")

@@ -28,11 +28,18 @@ configure_file(/usr/share/doc/fonts-dejavu-extra/copyright ${licenses}/dejavu-fo
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${licenses}/gcc-runtime.txt COPYONLY)
 configure_file(/usr/share/doc/mingw-w64-x86-64-dev/copyright ${licenses}/mingw-w64-runtime.txt COPYONLY)
 
-# The program's source as committed, when the tree is a git checkout.
+# The program's source as the .exe was built from it: the tracked files, with their uncommitted
+# changes (git stash create makes a commit of them and changes nothing; it prints nothing when
+# there are none).
 find_program(GIT git)
 if(GIT AND EXISTS ${SOURCE_DIR}/.git)
+  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} stash create
+                  OUTPUT_VARIABLE tree OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed OR tree STREQUAL "")
+    set(tree HEAD)
+  endif()
   execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --format=zip --prefix=lorvante-${VERSION}/
-                          -o ${STAGE}/lorvante-${VERSION}-source.zip HEAD
+                          -o ${STAGE}/lorvante-${VERSION}-source.zip ${tree}
                   RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "git archive of ${SOURCE_DIR} failed")
