@@ -152,8 +152,9 @@ def run_test(args):
 
 # --- exe ---------------------------------------------------------------------------------------
 
-def probe(wine, probe_exe, *argv, env=None):
-    result = subprocess.run(["wine", probe_exe, *argv], env=dict(env or wine.env), stdin=subprocess.DEVNULL,
+def probe(probe_exe, *argv, env):
+    """Runs winprobe under Wine; its status and standard output."""
+    result = subprocess.run(["wine", probe_exe, *argv], env=env, stdin=subprocess.DEVNULL,
                             capture_output=True, text=True, timeout=DEADLINE * 3)
     return result.returncode, result.stdout
 
@@ -183,7 +184,7 @@ def check_exe(args):
 
     with tempfile.TemporaryDirectory(prefix="lorvante-wine-") as home, Wine(args.template, home) as wine:
         env = dict(wine.env, PATH="/usr/bin:/bin", HOME=home)
-        status, out = probe(wine, args.probe, "version", exe, env=env)
+        status, out = probe(args.probe, "version", exe, env=env)
         check(status == 0, f"Windows finds no version information in lorvante.exe (status {status})")
         info = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         fixed = re.search(r"^fixed (\S+)", out, re.M)
@@ -194,7 +195,7 @@ def check_exe(args):
         check(fixed and fixed.group(1) == args.version + ".0", f"fixed file version {fixed and fixed.group(1)}")
         for size in (16, 32, 48, 256):
             points = {name: (x * size // 48, y * size // 48) for name, (x, y) in ICON_POINTS.items()}
-            status, out = probe(wine, args.probe, "icon", exe, str(size),
+            status, out = probe(args.probe, "icon", exe, str(size),
                                 *[f"{x},{y}" for x, y in points.values()], env=env)
             check(status == 0, f"Windows finds no {size} px icon in lorvante.exe (status {status})")
             colours = dict(zip(points, [tuple(int(v) for v in line.split()) for line in out.splitlines()]))
@@ -211,8 +212,8 @@ def check_exe(args):
 class WineWindow:
     """The program's window under Wine: Wine's X window is the Windows client area."""
 
-    def __init__(self, session, wine, probe_exe, env):
-        self.session, self.wine, self.probe_exe, self.env = session, wine, probe_exe, env
+    def __init__(self, session, probe_exe, env):
+        self.session, self.probe_exe, self.env = session, probe_exe, env
         self.x = session.find_window(TITLE)
 
     def windows_rects(self):
@@ -222,7 +223,7 @@ class WineWindow:
         window's visible outer bounds are its rectangle less those borders: what DWM reports as
         its extended frame bounds, and what Qt calls the frame geometry. Wine's DWM does not tell,
         so there they are worked out from the sizing borders' metrics."""
-        status, out = probe(self.wine, self.probe_exe, "window", TITLE, env=self.env)
+        status, out = probe(self.probe_exe, "window", TITLE, env=self.env)
         if status != 0:
             return None
         rects = {}
@@ -282,7 +283,7 @@ def run_e2e(args):
             Session() as session:
         env = dict(session.env, **wine.env)
         program = Program(session, args.binary, prefix=["wine"], env=wine.env)
-        window = WineWindow(session, wine, args.probe, env)
+        window = WineWindow(session, args.probe, env)
         window.wait_placed()
         board = e2e.Board(window.x)
         if args.case == "fonts":
