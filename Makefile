@@ -22,8 +22,9 @@ SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils
 # The Windows build: the mingw-w64 cross compiler, and what fetching and building Qt for Windows
 # from Debian's source package needs (windows/build-qt).
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils python3 git
-# Its tests run the .exe under Wine on a private X server with a window manager.
-WINDOWS_TEST_PACKAGES := wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl python3-pil
+# Its tests: the core's tests cross-built with GoogleTest from its source, and the .exe, all under
+# Wine, on a private X server with a window manager; Pillow draws the expected texts.
+WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl python3-pil
 
 # Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
 # without either it names them and the command to run, and fails.
