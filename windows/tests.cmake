@@ -6,8 +6,16 @@ enable_language(C)
 enable_testing()
 add_custom_target(windows_tests)
 
+set(LORVANTE_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source (package googletest)")
+if(NOT EXISTS ${LORVANTE_GTEST_SOURCE}/CMakeLists.txt)
+  add_custom_command(TARGET windows_tests PRE_BUILD
+    COMMAND ${CMAKE_COMMAND} -E echo "The tests under Wine need the source of GoogleTest: apt-get install googletest"
+    COMMAND ${CMAKE_COMMAND} -E false
+    VERBATIM)
+  return()  # from windows/CMakeLists.txt, whose last step this file is
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest/googletest ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${LORVANTE_GTEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_executable(board_test EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/board_test.cpp)
 target_link_libraries(board_test PRIVATE quiz gtest_main)
