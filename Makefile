@@ -7,24 +7,26 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
 # What building and running the program need from Debian 12.
-RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra
-# What the tests add: GoogleTest, a private X server with a window manager and the tools that
-# drive it from outside, the accessibility bus, strace, and the tools that check installed files.
+RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
+# What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
+# settings daemon needs the session bus) and the tools that drive them from outside, the
+# accessibility bus, strace, and the tools that check installed files.
 TEST_PACKAGES := libgtest-dev \
-                 xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
+                 xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
                  dbus at-spi2-core python3-gi python3-pyatspi \
                  desktop-file-utils appstream dpkg-dev file strace
 # The benchmark watches the program through the X server with a small xcb client of its own.
 BENCH_PACKAGES := pkg-config libxcb1-dev xvfb xauth openbox x11-utils
 # The Debian package: CPack finds the dependencies with dpkg-shlibdeps; lintian checks it.
 PACKAGE_PACKAGES := dpkg-dev file lintian
-SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils
+SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils python3-xlib
 # The Windows build: the mingw-w64 cross compiler, and what fetching and building Qt for Windows
 # from Debian's source package needs (windows/build-qt).
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils python3 git
 # Its tests: the core's tests cross-built with GoogleTest from its source, and the .exe, all under
 # Wine, on a private X server with a window manager; Pillow draws the expected texts.
-WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl python3-pil
+WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
+                         python3-xlib python3-pil
 
 # Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
 # without either it names them and the command to run, and fails.
