@@ -48,7 +48,7 @@ KNOWN_NOTICES = [
     r'apt-get install wine32:i386"',
     # Wine 8 knows no per-monitor DPI awareness v2 and refuses the request as an invalid
     # parameter; Qt says so and falls back to per-monitor awareness. Windows 10 grants it.
-    r"SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) failed: "
+    r"(qt\.qpa\.windows: )?SetProcessDpiAwarenessContext\(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2\) failed: "
     r"COM error 0x57 +\(Invalid parameter\.\)",
 ]
 
