@@ -308,6 +308,7 @@ class Session:
                 self.env[name] = os.environ[name]
         try:
             self._start_x()
+            self._first_key()
             self.xlib = xdisplay.Display(self.display)
             if self.manager:
                 self._start_window_manager()
@@ -357,6 +358,14 @@ class Session:
                 number += byte
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
+
+    def _first_key(self):
+        """The first key xdotool sends comes from the server's XTEST keyboard, not from its core
+        keyboard, and the switch tells every client that the keyboard mapping changed. A window
+        manager then drops and grabs its key bindings again, one round trip each, and a key that
+        arrives meanwhile (Alt+F4's F4) goes to the window instead. So the switch is made here,
+        before there is a window manager, with a key that does nothing."""
+        self.x(["xdotool", "key", "shift"])
 
     def _start_window_manager(self):
         if self.manager == "openbox":
