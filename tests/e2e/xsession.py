@@ -21,7 +21,7 @@ import tempfile
 import time
 import zlib
 
-from Xlib import X, Xatom
+from Xlib import X, Xatom, Xutil
 from Xlib import display as xdisplay
 
 DEADLINE = 20.0  # seconds to wait for anything the program or the X server should do
@@ -402,7 +402,9 @@ class Session:
                 probe.unmap()
             raise Failure(f"{self.manager} framed no window in {DEADLINE:.0f} s")
         finally:
-            probe.destroy()
+            # Unmapped, not destroyed: python-xlib would give its id at once to the next window
+            # (the panel), and the manager, still at the probe's events, mistook the one for the other.
+            probe.unmap()
             self.xlib.sync()
 
     def _start_panel(self):
@@ -417,8 +419,21 @@ class Session:
         panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, self.panel])
         panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
                               [0, 0, 0, self.panel, 0, 0, 0, 0, 0, 0, 0, width - 1])
+        # Placed by its own word: without it openbox may put the panel where it likes, across the
+        # middle of the screen, over the program's window.
+        panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize | Xutil.PPosition | Xutil.PSize,
+                                  x=0, y=height - self.panel, width=width, height=self.panel)
         panel.map()
         self.xlib.sync()
+
+        def where():
+            geometry = panel.get_geometry()
+            at = panel.translate_coords(root, 0, 0)
+            return (-at.x, -at.y, geometry.width, geometry.height)
+        try:
+            wait_for(lambda: where() == (0, height - self.panel, width, self.panel), "the panel along the bottom edge")
+        except Failure:
+            raise Failure(f"the panel stands at {where()}")
         wait_for(lambda: self.work_area() == (0, 0, width, height - self.panel),
                  f"a work area without the panel's {self.panel} px")
 
