@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -180,6 +181,7 @@ private:
 
     QRect outer_;            // the outer frame in the normal state
     QMargins fitted_;        // the frame the client area was last fitted to
+    std::optional<QMargins> awayFrame_;  // the frame last seen maximised or minimised, until back
     bool placed_ = false;
     bool firstFrame_ = false;  // placed, and not yet fitted to a frame
     bool fitPending_ = false;

@@ -129,7 +129,19 @@ void TForm::fitToFrame()
     if (!placed_ || !isVisible() || !windowHandle())
         return;
     const WindowFacts now = windowFacts(windowHandle());
-    if (!now.settled || now.away || now.frame == fitted_)
+    if (!now.settled)
+        return;
+    if (now.away) {
+        awayFrame_ = now.frame;
+        return;
+    }
+    // Back in the normal state, a window manager may still show the frame and place it had while
+    // maximised (openbox sets the state first, then the frame, then the geometry): that is no new
+    // frame, and the steps still to come bring the look here again.
+    if (awayFrame_ && now.frame == *awayFrame_ && now.frame != fitted_)
+        return;
+    awayFrame_.reset();
+    if (now.frame == fitted_)
         return;
     // Framed anew in the normal state. The first frame goes where the window was placed; a later
     // one where the frame stood before: the client area, which the window manager leaves in place

@@ -21,7 +21,7 @@ import tempfile
 import time
 import zlib
 
-from Xlib import X, Xatom
+from Xlib import X, Xatom, Xutil
 from Xlib import display as xdisplay
 
 DEADLINE = 20.0  # seconds to wait for anything the program or the X server should do
@@ -308,6 +308,7 @@ class Session:
                 self.env[name] = os.environ[name]
         try:
             self._start_x()
+            self._first_key()
             self.xlib = xdisplay.Display(self.display)
             if self.manager:
                 self._start_window_manager()
@@ -358,6 +359,14 @@ class Session:
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
 
+    def _first_key(self):
+        """The first key xdotool sends comes from the server's XTEST keyboard, not from its core
+        keyboard, and the switch tells every client that the keyboard mapping changed. A window
+        manager then drops and grabs its key bindings again, one round trip each, and a key that
+        arrives meanwhile (Alt+F4's F4) goes to the window instead. So the switch is made here,
+        before there is a window manager, with a key that does nothing."""
+        self.x(["xdotool", "key", "shift"])
+
     def _start_window_manager(self):
         if self.manager == "openbox":
             # The system's configuration, in the session's own home, where a theme can be changed.
@@ -393,7 +402,9 @@ class Session:
                 probe.unmap()
             raise Failure(f"{self.manager} framed no window in {DEADLINE:.0f} s")
         finally:
-            probe.destroy()
+            # Unmapped, not destroyed: python-xlib would give its id at once to the next window
+            # (the panel), and the manager, still at the probe's events, mistook the one for the other.
+            probe.unmap()
             self.xlib.sync()
 
     def _start_panel(self):
@@ -408,8 +419,21 @@ class Session:
         panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, self.panel])
         panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
                               [0, 0, 0, self.panel, 0, 0, 0, 0, 0, 0, 0, width - 1])
+        # Placed by its own word: without it openbox may put the panel where it likes, across the
+        # middle of the screen, over the program's window.
+        panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize | Xutil.PPosition | Xutil.PSize,
+                                  x=0, y=height - self.panel, width=width, height=self.panel)
         panel.map()
         self.xlib.sync()
+
+        def where():
+            geometry = panel.get_geometry()
+            at = panel.translate_coords(root, 0, 0)
+            return (-at.x, -at.y, geometry.width, geometry.height)
+        try:
+            wait_for(lambda: where() == (0, height - self.panel, width, self.panel), "the panel along the bottom edge")
+        except Failure:
+            raise Failure(f"the panel stands at {where()}")
         wait_for(lambda: self.work_area() == (0, 0, width, height - self.panel),
                  f"a work area without the panel's {self.panel} px")
 
