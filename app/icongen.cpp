@@ -1,8 +1,8 @@
 // Draws the program's icon, a green tick on a black tile, and writes it from the same geometry as
-// a scalable SVG, as a square PNG of a given size, and as C++ source holding that PNG's pixels,
-// which the program puts into its window without decoding a picture file.
+// a scalable SVG, as a square PNG of a given size and, if asked, as C++ source holding that PNG's
+// pixels, which the program puts into its window without decoding a picture file.
 //
-//     icongen <icon.svg> <icon.png> <icon.cpp> <size in pixels>
+//     icongen <icon.svg> <icon.png> <size in pixels> [<icon.cpp>]
 
 #include <QColor>
 #include <QFile>
@@ -98,9 +98,9 @@ bool writeSource(const char* path, const QImage& image)
 
 int main(int argc, char** argv)
 {
-    const int size = argc == 5 ? std::atoi(argv[4]) : 0;
+    const int size = argc == 4 || argc == 5 ? std::atoi(argv[3]) : 0;
     if (size <= 0) {
-        std::fprintf(stderr, "usage: icongen <icon.svg> <icon.png> <icon.cpp> <size in pixels>\n");
+        std::fprintf(stderr, "usage: icongen <icon.svg> <icon.png> <size in pixels> [<icon.cpp>]\n");
         return 2;
     }
     if (!writeSvg(QString::fromLocal8Bit(argv[1]))) {
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[2]);
         return 1;
     }
-    if (!writeSource(argv[3], image)) {
-        std::fprintf(stderr, "icongen: cannot write %s\n", argv[3]);
+    if (argc == 5 && !writeSource(argv[4], image)) {
+        std::fprintf(stderr, "icongen: cannot write %s\n", argv[4]);
         return 1;
     }
     return 0;
