@@ -9,10 +9,11 @@ JOBS ?= $(shell nproc)
 # What building and running the program need from Debian 12.
 RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra
 # What the tests add: GoogleTest, a private X server with a window manager and the tools that
-# drive it from outside, the accessibility bus, strace, and the tools that check installed files.
+# drive it from outside, the accessibility bus, the Orca screen reader with speech-dispatcher,
+# strace, and the tools that check installed files.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
-                 dbus at-spi2-core python3-gi python3-pyatspi \
+                 dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher \
                  desktop-file-utils appstream dpkg-dev file strace
 # The benchmark watches the program through the X server with a small xcb client of its own.
 BENCH_PACKAGES := pkg-config libxcb1-dev xvfb xauth openbox x11-utils

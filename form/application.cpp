@@ -1,3 +1,4 @@
+#include "accessibility.h"
 #include "forms.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ void TApplication::Initialize()
     qInstallMessageHandler(startupMessageHandler);
     qt_ = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(nullptr);
+    quietAccessibilityKeyTimeouts();
     if (!heldMessages.empty())
         std::fputs(heldMessages.c_str(), stderr);
     UseProgramStyle();
