@@ -11,6 +11,8 @@ itself). Then, with Tab, Shift+Tab and Space sent to the window:
   - after "OK", the grade, once;
   - after "просмотреть ошибки", every sentence with its mark, and again, sentence by sentence,
     when the pupil goes back over the answer buttons;
+  - keys typed faster than Orca answers for them (the toolkit's bridge to it then goes on without
+    the answer) leave the focus where the keys took it, and nothing on standard error;
   - "выход" ends the program with status 0, and nothing is written on its standard error.
 Orca says nothing but what is expected, in that order. If Orca cannot start, the test fails and
 says why.
@@ -75,7 +77,7 @@ class Pupil:
     def key(self, name):
         self.session.x(["xdotool", "key", name])
 
-    def move(self, step):
+    def move(self, step, after_hurry=False):
         i = TAB_ORDER.index(self.focus)
         while True:
             i = (i + step) % len(TAB_ORDER)
@@ -83,7 +85,13 @@ class Pupil:
                 break
         self.focus = TAB_ORDER[i]
         self.key("Tab" if step > 0 else "shift+Tab")
-        self.reader.expect(self.heard_on_focus(self.focus), f"Orca to speak {self.focus!r} after a Tab")
+        heard, what = self.heard_on_focus(self.focus), f"Orca to speak {self.focus!r} after a Tab"
+        (self.reader.catch_up if after_hurry else self.reader.expect)(heard, what)
+
+    def hurry(self, times):
+        """Tab and Shift+Tab, `times` over, as fast as keys go: the focus ends where it was. What
+        Orca says of them is left unchecked: it skips some of its own accord."""
+        self.session.x(["xdotool", "key", "--delay", "5"] + ["Tab", "shift+Tab"] * times)
 
     def tab_to(self, control):
         while self.focus != control:
@@ -139,12 +147,15 @@ def run(binary):
             pupil.move(+1)
         check(pupil.focus == 12, f"after the results the focus is on {pupil.focus!r}, not on the last answer button")
         pupil.move(-1)
+        pupil.hurry(4)
+        # The focus is back on the 11th answer button; Shift+Tab leads to one the hurry did not reach.
+        pupil.move(-1, after_hurry=True)
         pupil.tab_to(EXIT)
         pupil.key("space")
         status = program.wait()
-        check(status == 0, f"exit status {status} after 'выход'")
-        errors = program.stderr()
-        check(not errors, f"the program wrote on its standard error: {errors}")
+        errors = program.stderr().splitlines()
+        check(status == 0, f"exit status {status} after 'выход'; standard error: {errors[:20]}")
+        check(not errors, f"the program wrote {len(errors)} lines on its standard error, the first: {errors[:3]}")
         reader.stop()
 
 

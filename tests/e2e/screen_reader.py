@@ -105,6 +105,13 @@ class ScreenReader:
         check(got == expected, f"waiting for {what}, Orca said {got}, not {expected}")
         self.heard += len(expected)
 
-    def silent_since_last(self):
-        """What Orca has said beyond what the test has checked."""
-        return self.said()[self.heard:]
+    def catch_up(self, expected, what):
+        """Waits until the last that Orca has said is `expected`, whatever came before it."""
+        def arrived():
+            said = self.said()
+            return said if len(said) >= self.heard + len(expected) and said[-len(expected):] == expected else None
+        try:
+            said = wait_for(arrived, what)
+        except Failure as failure:
+            raise Failure(f"{failure}; Orca's last words were {self.said()[-len(expected):]}, not {expected}") from None
+        self.heard = len(said)
