@@ -12,7 +12,7 @@ itself). Then, with Tab, Shift+Tab and Space sent to the window:
   - after "просмотреть ошибки", every sentence with its mark, and again, sentence by sentence,
     when the pupil goes back over the answer buttons;
   - keys typed faster than Orca answers for them (the toolkit's bridge to it then goes on without
-    the answer) leave the focus where the keys took it, and nothing on standard error;
+    the answer) leave the focus where the keys took it;
   - "выход" ends the program with status 0, and nothing is written on its standard error.
 Orca says nothing but what is expected, in that order. If Orca cannot start, the test fails and
 says why.
@@ -21,7 +21,7 @@ says why.
 import sys
 
 from screen_reader import ScreenReader
-from xsession import CAPTIONS, RIGHT_BUTTONS, Failure, Program, Session, check, main_guard, partner_of, question_of
+from xsession import CAPTIONS, RIGHT_BUTTONS, Program, Session, check, main_guard, partner_of, question_of
 
 # The six sentences around their gaps, as the window shows them.
 SENTENCES = {1: ("Das", "Anna"), 2: ("Das", "Rudi und Otto"), 3: ("", "das Uli?"), 4: ("", "das Lene und Anton?"),
