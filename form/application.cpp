@@ -1,3 +1,4 @@
+#include "accessibility.h"
 #include "forms.h"
 #include "platform.h"
 
@@ -46,6 +47,7 @@ void TApplication::Initialize()
     holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
+    quietAccessibilityKeyTimeouts();
     UseProgramStyle();
     // Fusion draws each button face into a picture and would keep every one for later repaints,
     // about 90 kB for this window; redrawing a face costs microseconds and draws the same pixels.
