@@ -44,6 +44,8 @@ void TApplication::Initialize()
         std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
         std::exit(1);
     }
+    // The window manager works out the frame of our window while the toolkit starts.
+    frame_.Ask(name);
     holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
@@ -62,6 +64,8 @@ void UseProgramStyle()
 int TApplication::Run()
 {
     TForm* form = MainForm();
+    if (const auto frame = frame_.Take())
+        form->ExpectFrame(*frame);
     form->show();
     form->activateWindow();
     // show() has sent the window to the window manager (the X platform flushes its requests

@@ -6,6 +6,7 @@
 // It does only what this program asks of it; layout, anchoring and data binding are not here.
 
 #include "accessibility.h"
+#include "windowfacts.h"
 
 #include <QImage>
 #include <QLabel>
@@ -170,6 +171,9 @@ public:
     void SetColor(TColor color);
     void SetOuterBounds(int left, int top, int width, int height);
     QRect OuterBounds() const { return outer_; }
+    // The frame the window manager is expected to put around the window, known before it is first
+    // shown, so that it can be mapped at its final size.
+    void ExpectFrame(const QMargins& frame) { expected_ = frame; }
     void Close() { close(); }
     // Has a screen reader speak `text` now, without moving the focus or changing what shows.
     void Announce(const QString& text) { announcer_.Announce(text); }
@@ -186,11 +190,14 @@ private:
     TAnnouncer announcer_{this};
 
     QRect outer_;            // the outer frame in the normal state
+    std::optional<QMargins> expected_;
     QMargins fitted_;        // the frame the client area was last fitted to
     std::optional<QMargins> awayFrame_;  // the frame last seen maximised or minimised, until back
     bool placed_ = false;
     bool firstFrame_ = false;  // placed, and not yet fitted to a frame
     bool fitPending_ = false;
+    bool painted_ = false;        // the window has been painted once
+    bool fitAfterPaint_ = false;  // a fit was asked for before that
     std::unique_ptr<class FrameWatch> watch_;
 };
 
@@ -223,6 +230,7 @@ public:
 private:
     void adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
 
+    FrameEstimate frame_;
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;  // the first is the main form
 };

@@ -88,26 +88,33 @@ bool TForm::event(QEvent* event)
     case QEvent::WindowStateChange:
         scheduleFit();
         break;
+    case QEvent::Paint:
+        if (!painted_) {
+            painted_ = true;
+            if (fitAfterPaint_)
+                scheduleFit();
+        }
+        break;
     default:
         break;
     }
     return handled;
 }
 
-// Before the window is first mapped, so that the window manager finds it at its place: the outer
-// frame's top-left corner, with the frame Qt knows of so far (none, as a rule).
+// Before the window is first mapped, so that the window manager finds it at its place: the client
+// area inside the outer frame, as the frame expected or else the one Qt knows of so far (none, as a
+// rule) leaves it.
 void TForm::place()
 {
     if (outer_.isNull())
         return;
     if (const QScreen* s = screen())
         outer_.moveTopLeft(insideWorkArea(outer_, s->availableGeometry()));
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QMargins frame = expected_ ? *expected_ : windowHandle() ? windowHandle()->frameMargins() : QMargins();
     fitted_ = frame;
     placed_ = true;
     firstFrame_ = true;
-    resize(outer_.width() - frame.left() - frame.right(), outer_.height() - frame.top() - frame.bottom());
-    move(outer_.topLeft());
+    setGeometry(outer_.marginsRemoved(frame));
 }
 
 // A window manager changes a window in several steps (frame, state, geometry), each an event of
@@ -115,6 +122,12 @@ void TForm::place()
 // system how things stand.
 void TForm::scheduleFit()
 {
+    // Until the first paint, which is of the expected frame, the window manager's steps wait: the
+    // answers to the questions asked of the windowing system would keep the first paint waiting.
+    if (!painted_) {
+        fitAfterPaint_ = true;
+        return;
+    }
     if (fitPending_)
         return;
     fitPending_ = true;
