@@ -42,8 +42,11 @@ QFont toQFont(const TFont& font)
     f.setBold(font.Bold);
     f.setItalic(font.Italic);
     // Every text of the window is German or Russian, which each of the faces covers whole: asking
-    // for no glyph merging spares fontconfig's fallback search for each style and script.
-    f.setStyleStrategy(QFont::NoFontMerging);
+    // for no glyph merging spares fontconfig's fallback search for each style and script. Neither
+    // script needs shaping, and none of the window's fixed texts holds a pair that the face kerns:
+    // without HarfBuzz the glyphs come straight from the face's character map, to the same pixels,
+    // and no font engine carries HarfBuzz's copies of the face's layout tables.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
     return f;
 }
 
