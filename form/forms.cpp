@@ -62,7 +62,11 @@ void TLabel::SetCaption(const QString& caption)
         return;  // nothing to redraw, and nothing new to tell a screen reader
     setText(caption);
     fitToText();
-    // A screen reader speaks a label's new text, the grade above all, only when told of it.
+    // A screen reader speaks a label's new text, the grade above all, only when told of it. A label
+    // not yet on the screen (the form being built) has nothing to tell: the event would only make
+    // the label's accessible object, before anyone asks for it.
+    if (!isVisible())
+        return;
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }
