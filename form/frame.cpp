@@ -81,6 +81,10 @@ bool TForm::event(QEvent* event)
     case QEvent::Show:
         if (!placed_)
             place();
+        // On Wayland, Qt draws the frame itself and knows it once the compositor has shown the
+        // window, which only the window's own expose event tells.
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
         scheduleFit();
         break;
     case QEvent::Move:
@@ -92,6 +96,13 @@ bool TForm::event(QEvent* event)
         break;
     }
     return handled;
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        scheduleFit();
+    return QWidget::eventFilter(watched, event);
 }
 
 // Before the window is first mapped, so that the window manager finds it at its place: the outer

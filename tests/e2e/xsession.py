@@ -100,7 +100,7 @@ def wait_for(condition, what, deadline=DEADLINE):
         time.sleep(POLL)
 
 
-def _become_subreaper():
+def become_subreaper():
     PR_SET_CHILD_SUBREAPER = 36
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
@@ -289,7 +289,7 @@ class Session:
         self.xlib = None
 
     def __enter__(self):
-        _become_subreaper()
+        become_subreaper()
         self.home = tempfile.mkdtemp(prefix="lorvante-e2e-")
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
