@@ -146,13 +146,16 @@ void TForm::fitToFrame()
         awayFrame_ = now.frame;
         return;
     }
-    // Back in the normal state, a window manager may still show the frame and place it had while
-    // maximised (openbox sets the state first, then the frame, then the geometry): that is no new
-    // frame, and the steps still to come bring the look here again.
-    if (awayFrame_ && now.frame == *awayFrame_ && now.frame != fitted_)
+    if (now.frame == fitted_) {
+        awayFrame_.reset();
         return;
-    awayFrame_.reset();
-    if (now.frame == fitted_)
+    }
+    // A window manager gives a maximised window back in steps (openbox: the normal state, then
+    // the frame, then the geometry). While it still shows the frame the window had maximised, or
+    // the client area is not of the size the form gave it, it has not done yet, and the steps to
+    // come bring the look here again. A client area of another size is also the user's resize,
+    // which stays.
+    if ((awayFrame_ && now.frame == *awayFrame_) || now.client.size() != outer_.size().shrunkBy(fitted_))
         return;
     // Framed anew in the normal state. The first frame goes where the window was placed; a later
     // one where the frame stood before: the client area, which the window manager leaves in place
@@ -160,7 +163,5 @@ void TForm::fitToFrame()
     const QPoint corner = firstFrame_ ? outer_.topLeft() : now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
     firstFrame_ = false;
     fitted_ = now.frame;
-    setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()),
-                      QSize(outer_.width() - now.frame.left() - now.frame.right(),
-                            outer_.height() - now.frame.top() - now.frame.bottom())));
+    setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()), outer_.size().shrunkBy(now.frame)));
 }

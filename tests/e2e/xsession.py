@@ -266,6 +266,10 @@ class Window:
 # The window managers a session can run, each as a desktop has it.
 MANAGERS = ("openbox", "xfwm4")
 
+# The managers that can take their decorations off a window and put them back, on the user's word.
+DECORATIONS_TOGGLE = {"openbox"}
+OPENBOX_DECORATIONS_KEY = "A-F12"  # not with Ctrl: the server keeps Ctrl+Alt+F keys for itself
+
 # A second theme of each manager, with other frame margins, for a frame that changes while the
 # window is open.
 OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi"}
@@ -372,7 +376,14 @@ class Session:
             # The system's configuration, in the session's own home, where a theme can be changed.
             config = os.path.join(self.env["XDG_CONFIG_HOME"], "openbox")
             os.makedirs(config)
-            shutil.copy("/etc/xdg/openbox/rc.xml", os.path.join(config, "rc.xml"))
+            with open("/etc/xdg/openbox/rc.xml") as f:
+                rc = f.read()
+            # A key for the manager's own "ToggleDecorations", which the default configuration
+            # binds to none.
+            rc = rc.replace("<keyboard>", f'<keyboard>\n  <keybind key="{OPENBOX_DECORATIONS_KEY}">'
+                            '<action name="ToggleDecorations"/></keybind>', 1)
+            with open(os.path.join(config, "rc.xml"), "w") as f:
+                f.write(rc)
             self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         elif self.manager == "xfwm4":
             # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
@@ -455,6 +466,11 @@ class Session:
         elif self.manager == "xfwm4":
             self.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string",
                     "-s", OTHER_THEME["xfwm4"]])
+
+    def toggle_decorations(self):
+        """Has the window manager take the active window's decorations off, or put them back."""
+        check(self.manager in DECORATIONS_TOGGLE, f"{self.manager} cannot switch decorations")
+        self.x(["xdotool", "key", "--clearmodifiers", "alt+F12"])
 
     def start_session_bus(self):
         """A D-Bus session bus of the session's own, as a desktop has one; its address."""
