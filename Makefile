@@ -9,12 +9,12 @@ JOBS ?= $(shell nproc)
 # What building and running the program need from Debian 12.
 RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
 # What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
-# settings daemon needs the session bus) and the tools that drive them from outside, Wayland
-# compositors (weston, mutter) with Qt's Wayland plugin, the accessibility bus, strace, and the
-# tools that check installed files.
+# settings daemon needs the session bus; mutter, whose settings are in dconf) and the tools that
+# drive them from outside, Wayland compositors (weston, mutter) with Qt's Wayland plugin, the
+# accessibility bus, strace, and the tools that check installed files.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
-                 weston mutter qt6-wayland \
+                 weston mutter dconf-gsettings-backend libglib2.0-bin qt6-wayland \
                  dbus at-spi2-core python3-gi python3-pyatspi \
                  desktop-file-utils appstream dpkg-dev file strace
 # The benchmark watches the program through the X server with a small xcb client of its own.

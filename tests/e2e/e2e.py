@@ -79,10 +79,8 @@ class Board:
         self.answers = []
 
     def shot(self):
-        """The screen, with the client area's pixels at client coordinates."""
-        full = self.window.session.screenshot()
-        ox, oy, w, h = self.window.client_geometry()
-        return full.crop((ox, oy, w, h))
+        """The client area's pixels at client coordinates."""
+        return self.window.client_shot()
 
     def answered(self, q):
         return next((b for b in self.answers if question_of(b) == q), None)

@@ -1,7 +1,7 @@
 """The real program on a private X display, driven and looked at from outside.
 
 One module for the end-to-end tests and the screenshot script: a private Xvfb with a window
-manager (openbox, xfwm4), the program started in it, its window found by title, clicks at points
+manager (openbox, xfwm4, mutter), the program started in it, its window found by title, clicks at points
 of its client area, the screen as RGB pixels, PNG files. A session starts the program only once
 its window manager frames new windows: a manager that has claimed the screen may still be
 starting, and openbox loses a window mapped in that time, which then never shows. Everything a Session starts is ended when the session ends, on every
@@ -262,9 +262,25 @@ class Window:
         """The window's outer frame, cut out of the screen."""
         return self.session.screenshot().crop(self.outer_geometry())
 
+    def client_shot(self):
+        """The client area's pixels, at client coordinates: cut out of the screen, or, under a
+        compositing manager, the window's own picture, which the manager's view of the screen
+        on Xvfb (mutter's, drawn through OpenGL in software) does not always follow."""
+        geometry = self.client_geometry()
+        check(geometry is not None, "the window is not viewable")
+        x, y, w, h = geometry
+        if self.session.manager not in COMPOSITING:
+            return self.session.screenshot().crop(geometry)
+        data = self.session.capture(["-window", str(self.id)])
+        check(len(data) == w * h * 3, f"a picture of the window of {len(data)} bytes, not {w} x {h} x 3")
+        return Screenshot(w, h, data)
+
 
 # The window managers a session can run, each as a desktop has it.
-MANAGERS = ("openbox", "xfwm4")
+MANAGERS = ("openbox", "xfwm4", "mutter")
+
+# The managers that draw the screen themselves from the windows' own pictures.
+COMPOSITING = {"mutter"}
 
 # The managers that can take their decorations off a window and put them back, on the user's word.
 DECORATIONS_TOGGLE = {"openbox"}
@@ -272,7 +288,7 @@ OPENBOX_DECORATIONS_KEY = "A-F12"  # not with Ctrl: the server keeps Ctrl+Alt+F 
 
 # A second theme of each manager, with other frame margins, for a frame that changes while the
 # window is open.
-OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi"}
+OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi", "mutter": "DejaVu Sans Bold 24"}  # mutter: a title bar font
 
 
 class Session:
@@ -390,6 +406,11 @@ class Session:
             self.start_session_bus()
             self.start(["xfwm4", "--compositor=off", "--sm-client-disable"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
+        elif self.manager == "mutter":
+            # GNOME's manager as an X11 window manager; its settings through dconf on the session bus.
+            self.start_session_bus()
+            self.start(["mutter", "--x11", "--replace", "--sm-disable"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                  f"{self.manager} to manage the screen")
 
@@ -466,6 +487,10 @@ class Session:
         elif self.manager == "xfwm4":
             self.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string",
                     "-s", OTHER_THEME["xfwm4"]])
+        elif self.manager == "mutter":
+            # mutter draws its title bars in the desktop's theme; a larger title bar font makes them taller.
+            for key, value in (("titlebar-uses-system-font", "false"), ("titlebar-font", OTHER_THEME["mutter"])):
+                self.x(["gsettings", "set", "org.gnome.desktop.wm.preferences", key, value])
 
     def toggle_decorations(self):
         """Has the window manager take the active window's decorations off, or put them back."""
@@ -492,10 +517,14 @@ class Session:
             raise Failure(f"{' '.join(argv)} failed with status {result.returncode}: {result.stderr.strip()}")
         return result.stdout
 
-    def screenshot(self):
-        data = subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
+    def capture(self, what):
+        """A picture taken with ImageMagick's import, as 8-bit RGB bytes."""
+        return subprocess.run(["/usr/bin/import", "-silent"] + what + ["-depth", "8", "rgb:-"],
                               env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=DEADLINE,
                               check=True).stdout
+
+    def screenshot(self):
+        data = self.capture(["-window", "root"])
         width, height = self.screen_size
         check(len(data) == width * height * 3, f"a screenshot of {len(data)} bytes")
         return Screenshot(width, height, data)
