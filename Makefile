@@ -14,7 +14,7 @@ RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-de
 # accessibility bus, strace, and the tools that check installed files.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
-                 weston mutter dconf-gsettings-backend libglib2.0-bin qt6-wayland \
+                 weston xwayland mutter dconf-gsettings-backend libglib2.0-bin qt6-wayland \
                  dbus at-spi2-core python3-gi python3-pyatspi \
                  desktop-file-utils appstream dpkg-dev file strace
 # The benchmark watches the program through the X server with a small xcb client of its own.

@@ -21,8 +21,8 @@ import time
 
 import e2e
 from Xlib import X
-from xsession import (DEADLINE, DECORATIONS_TOGGLE, EXIT_BUTTON, OUTER, Program, Session, check, main_guard,
-                      wait_for)
+from xsession import (DEADLINE, DECORATIONS_TOGGLE, EXIT_BUTTON, OUTER, XWAYLAND, Program, Session, check,
+                      main_guard, wait_for)
 
 
 def margins_line(session, window, when):
@@ -117,7 +117,13 @@ def states(binary, manager):
                 expect_board(window, f"the board with decorations {step}")
 
         moved = (299, 200, OUTER[2], OUTER[3])
-        drag_title_bar(session, window, moved[0] - OUTER[0], moved[1] - OUTER[1])
+        if manager in XWAYLAND:
+            # The compositor's title bar takes no pointer that comes through Xwayland: moved as a
+            # pager moves it, by a move request to the manager (_NET_MOVERESIZE_WINDOW) for the
+            # outer frame's corner (gravity 1, north-west).
+            session.x(["wmctrl", "-i", "-r", hex(window.id), "-e", f"1,{moved[0]},{moved[1]},-1,-1"])
+        else:
+            drag_title_bar(session, window, moved[0] - OUTER[0], moved[1] - OUTER[1])
         window.wait_placed(moved)
         maximise(session, window, True)
         wait_for(lambda: window.outer_geometry() == area, "the moved window to be maximised")

@@ -3,7 +3,9 @@
     dbus-run-session -- /usr/bin/python3 wayland_check.py LORVANTE_BINARY CASE [COMPOSITOR [N]]
 
 COMPOSITOR is weston or mutter, each headless and without Xwayland, so that only WAYLAND_DISPLAY
-names a display and the program chooses Wayland itself. No program from outside can click into a
+names a display and the program chooses Wayland itself; or weston-xwayland, weston with Xwayland,
+where the program chooses X11 (headless weston has no pointer, and Xwayland under it ends at the
+first pointer event from xdotool, so there too the window is driven through its accessible tree). No program from outside can click into a
 Wayland window, so the answers and commands are pressed through their accessible actions, as a
 screen reader would. Headless weston has no input device at all, and keys sent through mutter's
 remote-desktop service reached no window here, so the title bar's close is not driven.
@@ -29,11 +31,11 @@ import sys
 import tempfile
 
 from atspi_check import Tree, bus_name_has_owner, press
-from xsession import (CAPTIONS, DEADLINE, OUTER, RIGHT_BUTTONS, Failure, Program, Session, become_subreaper,
-                      button_rect, check, gap_rect, main_guard, wait_for)
+from xsession import (CAPTIONS, DEADLINE, OUTER, RIGHT_BUTTONS, WAYLAND_SOCKET, Failure, Program, Session,
+                      become_subreaper, button_rect, check, gap_rect, main_guard, wait_for)
 
-COMPOSITORS = ("weston", "mutter")
-SOCKET = "wayland-lorvante"
+COMPOSITORS = ("weston", "mutter", "weston-xwayland")
+SOCKET = WAYLAND_SOCKET
 SCREEN = (1024, 768)
 QT_PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 
@@ -56,7 +58,7 @@ class WaylandSession(Session):
         check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "no session bus: run under dbus-run-session")
         become_subreaper()
         self.home = tempfile.mkdtemp(prefix="lorvante-wayland-")
-        runtime = os.path.join(self.home, "runtime")
+        self.runtime = runtime = os.path.join(self.home, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = {"PATH": "/usr/bin:/bin", "HOME": self.home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
                     "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
@@ -65,13 +67,18 @@ class WaylandSession(Session):
                 self.env[name] = os.environ[name]
         try:
             width, height = SCREEN
-            if self.compositor == "weston":
+            if self.compositor == "weston-xwayland":
+                # weston with Xwayland, as the X session's manager: the program chooses X11.
+                self.manager = "weston"
+                self._start_compositor()
+            elif self.compositor == "weston":
                 argv = ["weston", "--backend=headless-backend.so", f"--socket={SOCKET}", f"--width={width}",
                         f"--height={height}", "--idle-time=0"]
             else:
                 argv = ["mutter", "--wayland", "--headless", "--no-x11", f"--wayland-display={SOCKET}",
                         "--virtual-monitor", f"{width}x{height}"]
-            self.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if self.manager is None:
+                self.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)), f"{self.compositor}'s Wayland socket")
             self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -136,6 +143,11 @@ def flow(binary, compositor):
         tree, pyatspi = program.tree, program.pyatspi
         window = wait_for(program.window, "the program's one window in the tree")
         check(window.name == "LORVANTE", f"the window is named {window.name!r}")
+        if session.manager:
+            # On X11 through Xwayland: the window's outer frame as weston shows it, its size only,
+            # for weston places every window itself.
+            session.find_window().wait_placed()
+            print(f"{compositor}: an X11 window, outer frame {session.find_window().outer_geometry()}")
         def fitted():
             x, y, w, h = tree.extents(window)
             framed = OUTER[2] - LARGEST_FRAME[0] <= w < OUTER[2] and OUTER[3] - LARGEST_FRAME[1] <= h < OUTER[3]

@@ -10,6 +10,7 @@ have gone (a bus's activated services, say) come back to it and can be ended by 
 """
 
 import ctypes
+import glob
 import os
 import re
 import shutil
@@ -220,6 +221,8 @@ class Window:
         return tuple(int(v) for v in m.groups()) if m else None
 
     def outer_geometry(self):
+        if self.session.manager == "weston":
+            return self._weston_frame()
         client, extents = self.client_geometry(), self.frame_extents()
         if not client or not extents:
             return None
@@ -227,10 +230,31 @@ class Window:
         left, right, top, bottom = extents
         return (x - left, y - top, w + left + right, h + top + bottom)
 
+    def _weston_frame(self):
+        """weston sets no _NET_FRAME_EXTENTS; its frame window holds the frame and, around it, a
+        shadow of WESTON_SHADOW pixels on every side (as weston's own screenshots show)."""
+        tree = self.session.x(["xwininfo", "-children", "-id", str(self.id)], check=False)
+        m = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+        if not m:
+            return None
+        out = self.session.x(["xwininfo", "-id", m.group(1)], check=False)
+        values = [re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M) for name in
+                  ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+        if not all(values):
+            return None
+        x, y, w, h = (int(v.group(1)) for v in values)
+        return (x + WESTON_SHADOW, y + WESTON_SHADOW, w - 2 * WESTON_SHADOW, h - 2 * WESTON_SHADOW)
+
     def wait_placed(self, outer=OUTER):
-        """Waits until the outer frame stands at outer; returns the client area's geometry."""
+        """Waits until the outer frame stands at outer (only its size under a manager that places
+        every window itself); returns the client area's geometry."""
+        def placed():
+            now = self.outer_geometry()
+            if now and self.session.manager in PLACES_ITSELF:
+                return now[2:] == outer[2:]
+            return now == outer
         try:
-            wait_for(lambda: self.outer_geometry() == outer, f"the window's outer frame at {outer}")
+            wait_for(placed, f"the window's outer frame at {outer}")
         except Failure as failure:
             raise Failure(f"{failure}; it is at {self.outer_geometry()} "
                           f"(client {self.client_geometry()}, extents {self.frame_extents()})") from None
@@ -277,10 +301,19 @@ class Window:
 
 
 # The window managers a session can run, each as a desktop has it.
-MANAGERS = ("openbox", "xfwm4", "mutter")
+MANAGERS = ("openbox", "xfwm4", "mutter", "weston", "mutter-wayland")
+
+# The managers that are Wayland compositors with Xwayland for X clients (mutter-wayland: headless
+# GNOME on Wayland): each is the X server and the window manager of its X windows at once.
+XWAYLAND = {"weston", "mutter-wayland"}
+WAYLAND_SOCKET = "wayland-lorvante"
+
+# weston places every window itself, wherever the program asks it to stand.
+PLACES_ITSELF = {"weston"}
+WESTON_SHADOW = 32
 
 # The managers that draw the screen themselves from the windows' own pictures.
-COMPOSITING = {"mutter"}
+COMPOSITING = {"mutter"} | XWAYLAND
 
 # The managers that can take their decorations off a window and put them back, on the user's word.
 DECORATIONS_TOGGLE = {"openbox"}
@@ -288,7 +321,8 @@ OPENBOX_DECORATIONS_KEY = "A-F12"  # not with Ctrl: the server keeps Ctrl+Alt+F 
 
 # A second theme of each manager, with other frame margins, for a frame that changes while the
 # window is open.
-OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi", "mutter": "DejaVu Sans Bold 24"}  # mutter: a title bar font
+OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi",
+               "mutter": "DejaVu Sans Bold 24", "mutter-wayland": "DejaVu Sans Bold 24"}  # mutter: a title bar font
 
 
 class Session:
@@ -327,11 +361,15 @@ class Session:
             if name in os.environ:
                 self.env[name] = os.environ[name]
         try:
-            self._start_x()
-            self._first_key()
+            if self.manager in XWAYLAND:
+                self._start_compositor()
+            else:
+                self._start_x()
+                self._first_key()
             self.xlib = xdisplay.Display(self.display)
             if self.manager:
-                self._start_window_manager()
+                if self.manager not in XWAYLAND:
+                    self._start_window_manager()
                 self._wait_manager_frames()
             if self.panel:
                 self._start_panel()
@@ -378,6 +416,39 @@ class Session:
                 number += byte
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
+
+    def _start_compositor(self):
+        """A headless Wayland compositor, which starts Xwayland for X clients: the display that it
+        names in its log."""
+        log = os.path.join(self.home, "compositor.log")
+        width, height = self.screen_size
+        if self.manager == "weston":
+            self.start(["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={WAYLAND_SOCKET}",
+                        f"--width={width}", f"--height={height}", "--idle-time=0", f"--log={log}"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            said = r"xserver listening on display (:\d+)"
+        else:
+            self.start_session_bus()
+            with open(log, "wb") as f:
+                self.start(["mutter", "--wayland", "--headless", "--virtual-monitor", f"{width}x{height}",
+                            f"--wayland-display={WAYLAND_SOCKET}"], stdout=f, stderr=subprocess.STDOUT)
+            said = r"Using public X11 display (:\d+)"
+
+        def display():
+            try:
+                with open(log, errors="replace") as f:
+                    m = re.search(said, f.read())
+            except FileNotFoundError:
+                return None
+            return m.group(1) if m else None
+        self.display = wait_for(display, f"{self.manager} to name its X display")
+        self.env["DISPLAY"] = self.display
+        if self.manager == "mutter-wayland":
+            # mutter lets only clients with the key in its authority file onto its Xwayland.
+            self.env["XAUTHORITY"] = wait_for(lambda: next(iter(glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))), None),
+                                              "mutter's X authority file")
+            os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
+        self.env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
 
     def _first_key(self):
         """The first key xdotool sends comes from the server's XTEST keyboard, not from its core
@@ -487,9 +558,9 @@ class Session:
         elif self.manager == "xfwm4":
             self.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string",
                     "-s", OTHER_THEME["xfwm4"]])
-        elif self.manager == "mutter":
+        elif self.manager in ("mutter", "mutter-wayland"):
             # mutter draws its title bars in the desktop's theme; a larger title bar font makes them taller.
-            for key, value in (("titlebar-uses-system-font", "false"), ("titlebar-font", OTHER_THEME["mutter"])):
+            for key, value in (("titlebar-uses-system-font", "false"), ("titlebar-font", OTHER_THEME[self.manager])):
                 self.x(["gsettings", "set", "org.gnome.desktop.wm.preferences", key, value])
 
     def toggle_decorations(self):
