@@ -7,8 +7,9 @@ names a display and the program chooses Wayland itself; or weston-xwayland, west
 where the program chooses X11 (headless weston has no pointer, and Xwayland under it ends at the
 first pointer event from xdotool, so there too the window is driven through its accessible tree). No program from outside can click into a
 Wayland window, so the answers and commands are pressed through their accessible actions, as a
-screen reader would. Headless weston has no input device at all, and keys sent through mutter's
-remote-desktop service reached no window here, so the title bar's close is not driven.
+screen reader would. Headless weston has no input device at all; mutter takes keys through its
+remote-desktop service, and so its own close (Alt+F4, which asks the window to close as its title
+bar's close button does).
 
 CASE is one of:
   flow       the window opens, named "LORVANTE", its client area 725 x 482 less a frame (which
@@ -16,8 +17,9 @@ CASE is one of:
              how large its frame is); six right answers move into their gaps, "OK" grades
              "ОТЛИЧНО!", the review shows six ticks, "выход" ends the program with status 0 and
              nothing on standard error
-  closes     N starts (5 unless given), each ended by "выход": every one with status 0 within
-             the deadline; the count of those that did not end is printed
+  closes     N starts (5 unless given), each ended by "выход", and under mutter N more, each
+             ended by the compositor's Alt+F4: every one with status 0 within the deadline; the
+             count of those that did not end is printed
   no-plugin  Qt's Wayland plugin missing (the program copied beside a qt.conf whose plugin folder
              has every plugin but Wayland's, as where qt6-wayland is not installed): with only a
              Wayland display, one line naming the plugin and its Debian package, status 1; with
@@ -137,6 +139,32 @@ class Started:
             raise Failure(f"the program has not ended {DEADLINE:.0f} s after its window was closed") from None
 
 
+class RemoteKeyboard:
+    """Keys pressed through mutter's remote-desktop service, as on a keyboard of the seat."""
+
+    SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
+
+    def __init__(self):
+        from gi.repository import Gio, GLib
+
+        self.GLib = GLib
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        self.path = self.call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession")[0]
+        self.call(self.path, self.SESSION, "Start")
+
+    def call(self, path, interface, method, args=None):
+        return self.bus.call_sync("org.gnome.Mutter.RemoteDesktop", path, interface, method, args, None, 0,
+                                  int(DEADLINE * 1000), None).unpack()
+
+    def keys(self, *codes):
+        """Presses the keys (Linux input key codes) in order and lets them go in the reverse order."""
+        for code, down in [(c, True) for c in codes] + [(c, False) for c in reversed(codes)]:
+            self.call(self.path, self.SESSION, "NotifyKeyboardKeycode", self.GLib.Variant("(ub)", (code, down)))
+
+
+KEY_LEFTALT, KEY_F4 = 56, 62
+
+
 def flow(binary, compositor):
     with WaylandSession(compositor) as session:
         program = Started(session, binary)
@@ -188,20 +216,27 @@ def flow(binary, compositor):
 
 def closes(binary, compositor, runs):
     with WaylandSession(compositor) as session:
-        hung, failed = 0, []
-        for _ in range(runs):
-            program = Started(session, binary)
-            program.press_command("выход")
-            try:
-                status = program.ended()
-                if status != 0:
-                    failed.append(f"exit status {status}; standard error: {program.stderr()!r}")
-            except Failure:
-                hung += 1
-                program.process.kill()
-                program.process.wait()
-        print(f"{compositor}, closed by 'выход': {hung} of {runs} did not end")
-        check(not hung and not failed, f"{hung} of {runs} did not end; {failed}")
+        ways = {"'выход'": lambda program: program.press_command("выход")}
+        if compositor == "mutter":
+            keyboard = RemoteKeyboard()
+            ways["the compositor's Alt+F4"] = lambda program: keyboard.keys(KEY_LEFTALT, KEY_F4)
+        hung, failed = {}, []
+        for way, close in ways.items():
+            hung[way] = 0
+            for _ in range(runs):
+                program = Started(session, binary)
+                wait_for(lambda: program.command("выход"), "the window's 'выход'")
+                close(program)
+                try:
+                    status = program.ended()
+                    if status != 0:
+                        failed.append(f"exit status {status} after {way}; standard error: {program.stderr()!r}")
+                except Failure:
+                    hung[way] += 1
+                    program.process.kill()
+                    program.process.wait()
+            print(f"{compositor}, closed by {way}: {hung[way]} of {runs} did not end")
+        check(not any(hung.values()) and not failed, f"not every program ended: {hung}; {failed}")
 
 
 def plugins_without_wayland(folder):
