@@ -61,21 +61,6 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 }  // namespace
 
-std::optional<std::string> choosePlatform()
-{
-    if (isSet("QT_QPA_PLATFORM"))
-        return std::nullopt;
-    if (isSet("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return std::nullopt;
-    }
-    if (isSet("WAYLAND_DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        return std::nullopt;
-    }
-    return "cannot open a display: DISPLAY is not set";
-}
-
 void holdStartupMessages()
 {
     qInstallMessageHandler(startupMessageHandler);
