@@ -32,7 +32,8 @@ import subprocess
 import sys
 import tempfile
 
-from atspi_check import Tree, bus_name_has_owner, press
+from atspi_check import Tree, press
+from screen_reader import bus_name_has_owner, start_accessibility_bus
 from xsession import (CAPTIONS, DEADLINE, OUTER, RIGHT_BUTTONS, WAYLAND_SOCKET, Failure, Program, Session,
                       become_subreaper, button_rect, check, gap_rect, main_guard, wait_for)
 
@@ -82,9 +83,7 @@ class WaylandSession(Session):
             if self.manager is None:
                 self.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)), f"{self.compositor}'s Wayland socket")
-            self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(lambda: bus_name_has_owner(self.env, "org.a11y.Bus"), "the accessibility bus")
+            start_accessibility_bus(self)
             if self.compositor == "mutter":
                 wait_for(lambda: bus_name_has_owner(self.env, "org.gnome.Mutter.RemoteDesktop"),
                          "mutter's remote desktop service")
