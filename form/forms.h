@@ -180,6 +180,7 @@ private:
 
     QRect outer_;            // the outer frame in the normal state
     QMargins fitted_;        // the frame the client area was last fitted to
+    QPoint corner_;          // where the outer frame stood when last seen with that frame
     std::optional<QMargins> awayFrame_;  // the frame last seen maximised or minimised, until back
     bool placed_ = false;
     bool firstFrame_ = false;  // placed, and not yet fitted to a frame

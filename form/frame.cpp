@@ -148,6 +148,8 @@ void TForm::fitToFrame()
     }
     if (now.frame == fitted_) {
         awayFrame_.reset();
+        if (now.client.size() == outer_.size().shrunkBy(fitted_))
+            corner_ = now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
         return;
     }
     // A window manager gives a maximised window back in steps (openbox: the normal state, then
@@ -158,9 +160,10 @@ void TForm::fitToFrame()
     if ((awayFrame_ && now.frame == *awayFrame_) || now.client.size() != outer_.size().shrunkBy(fitted_))
         return;
     // Framed anew in the normal state. The first frame goes where the window was placed; a later
-    // one where the frame stood before: the client area, which the window manager leaves in place
-    // (it was placed by its own corner since), less the frame it had.
-    const QPoint corner = firstFrame_ ? outer_.topLeft() : now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
+    // one where the outer frame stood before, as last seen with the frame it had: by now the
+    // window manager may have moved the client area or not (mutter keeps the frame's corner,
+    // xfwm4 the client area's).
+    const QPoint corner = firstFrame_ ? outer_.topLeft() : corner_;
     firstFrame_ = false;
     fitted_ = now.frame;
     setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()), outer_.size().shrunkBy(now.frame)));
