@@ -81,8 +81,8 @@ bool TForm::event(QEvent* event)
     case QEvent::Show:
         if (!placed_)
             place();
-        // On Wayland, Qt draws the frame itself and knows it once the compositor has shown the
-        // window, which only the window's own expose event tells.
+        // On Wayland Qt draws the frame itself, and no move, resize or X property tells of it:
+        // the window's own expose event does.
         if (windowHandle())
             windowHandle()->installEventFilter(this);
         scheduleFit();
@@ -117,7 +117,7 @@ void TForm::place()
     fitted_ = frame;
     placed_ = true;
     firstFrame_ = true;
-    resize(outer_.width() - frame.left() - frame.right(), outer_.height() - frame.top() - frame.bottom());
+    resize(outer_.size().shrunkBy(frame));
     move(outer_.topLeft());
 }
 
@@ -161,8 +161,8 @@ void TForm::fitToFrame()
         return;
     // Framed anew in the normal state. The first frame goes where the window was placed; a later
     // one where the outer frame stood before, as last seen with the frame it had: by now the
-    // window manager may have moved the client area or not (mutter keeps the frame's corner,
-    // xfwm4 the client area's).
+    // window manager may have moved the client area to keep the frame's corner (mutter does), or
+    // not.
     const QPoint corner = firstFrame_ ? outer_.topLeft() : corner_;
     firstFrame_ = false;
     fitted_ = now.frame;
