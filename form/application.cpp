@@ -56,5 +56,10 @@ int TApplication::Run()
 {
     MainForm()->show();
     MainForm()->activateWindow();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (toolkitTeardownHangs()) {
+        forms_.clear();
+        endWithoutTeardown(status);
+    }
+    return status;
 }

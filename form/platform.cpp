@@ -2,11 +2,16 @@
 #include "platform.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -84,4 +89,19 @@ void checkFonts()
     std::fprintf(stderr, "lorvante: none of the faces for the window's texts (%s) is installed; "
                  "the Debian package fonts-dejavu-core provides one\n",
                  fontFamilies().join(", ").toStdString().c_str());
+}
+
+bool toolkitTeardownHangs()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void endWithoutTeardown(int status)
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check that would run at exit, with the toolkit still there and reachable.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }

@@ -1,15 +1,14 @@
-"""The real program on a Wayland compositor without any X server, driven through its accessibility tree.
+"""The real program on a headless Wayland compositor, driven through its accessibility tree.
 
     dbus-run-session -- /usr/bin/python3 wayland_check.py LORVANTE_BINARY CASE [COMPOSITOR [N]]
 
-COMPOSITOR is weston or mutter, each headless and without Xwayland, so that only WAYLAND_DISPLAY
-names a display and the program chooses Wayland itself; or weston-xwayland, weston with Xwayland,
-where the program chooses X11 (headless weston has no pointer, and Xwayland under it ends at the
-first pointer event from xdotool, so there too the window is driven through its accessible tree). No program from outside can click into a
-Wayland window, so the answers and commands are pressed through their accessible actions, as a
-screen reader would. Headless weston has no input device at all; mutter takes keys through its
-remote-desktop service, and so its own close (Alt+F4, which asks the window to close as its title
-bar's close button does).
+COMPOSITOR is weston or mutter, each without Xwayland, so that only WAYLAND_DISPLAY names a display
+and the program chooses Wayland itself; or weston-xwayland, weston with Xwayland, where the
+program chooses X11. xdotool cannot reach a Wayland window, and headless weston has
+no input device at all (Xwayland under it ends at the first pointer event from xdotool), so the
+answers and commands are pressed through their accessible actions, as a screen reader would.
+mutter takes keys and clicks through its remote-desktop service: its own close (Alt+F4), and a
+click on the close button of the title bar that Qt draws.
 
 CASE is one of:
   flow       the window opens, named "LORVANTE", its client area 725 x 482 less a frame (which
@@ -17,9 +16,10 @@ CASE is one of:
              how large its frame is); six right answers move into their gaps, "OK" grades
              "ОТЛИЧНО!", the review shows six ticks, "выход" ends the program with status 0 and
              nothing on standard error
-  closes     N starts (5 unless given), each ended by "выход", and under mutter N more, each
-             ended by the compositor's Alt+F4: every one with status 0 within the deadline; the
-             count of those that did not end is printed
+  closes     N starts (5 unless given), each ended by "выход", and under mutter N more each
+             ended by the compositor's Alt+F4 and N ended by the title bar's close button (the
+             window maximised first): every one with status 0 within the deadline; the count of
+             those that did not end is printed
   no-plugin  Qt's Wayland plugin missing (the program copied beside a qt.conf whose plugin folder
              has every plugin but Wayland's, as where qt6-wayland is not installed): with only a
              Wayland display, one line naming the plugin and its Debian package, status 1; with
@@ -31,6 +31,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from atspi_check import Tree, press
 from screen_reader import bus_name_has_owner, start_accessibility_bus
@@ -119,6 +120,12 @@ class Started:
         windows = [self.tree.app.getChildAtIndex(i) for i in range(self.tree.app.childCount)]
         return windows[0] if len(windows) == 1 else None
 
+    def has_window(self):
+        try:
+            return self.window() is not None
+        except Exception:  # the application is gone from the bus
+            return False
+
     def command(self, name):
         found = [n for n in self.tree.with_role(self.pyatspi.ROLE_PUSH_BUTTON) if n.name == name and self.tree.showing(n)]
         return found[0] if len(found) == 1 else None
@@ -138,8 +145,9 @@ class Started:
             raise Failure(f"the program has not ended {DEADLINE:.0f} s after its window was closed") from None
 
 
-class RemoteKeyboard:
-    """Keys pressed through mutter's remote-desktop service, as on a keyboard of the seat."""
+class RemoteInput:
+    """Keys and clicks through mutter's remote-desktop service, as from the seat's own keyboard
+    and mouse."""
 
     SESSION = "org.gnome.Mutter.RemoteDesktop.Session"
 
@@ -160,8 +168,20 @@ class RemoteKeyboard:
         for code, down in [(c, True) for c in codes] + [(c, False) for c in reversed(codes)]:
             self.call(self.path, self.SESSION, "NotifyKeyboardKeycode", self.GLib.Variant("(ub)", (code, down)))
 
+    def click(self, x, y):
+        """A left click at a point of the screen: the pointer is sent past the top-left corner,
+        where the compositor stops it, and from there to the point."""
+        for dx, dy in ((-10 * SCREEN[0], -10 * SCREEN[1]), (x, y)):
+            self.call(self.path, self.SESSION, "NotifyPointerMotionRelative", self.GLib.Variant("(dd)", (float(dx), float(dy))))
+        for down in (True, False):
+            self.call(self.path, self.SESSION, "NotifyPointerButton", self.GLib.Variant("(ib)", (BTN_LEFT, down)))
 
-KEY_LEFTALT, KEY_F4 = 56, 62
+
+KEY_LEFTALT, KEY_LEFTMETA, KEY_F4, KEY_UP, BTN_LEFT = 56, 125, 62, 103, 0x110
+
+# Where Qt's own title bar has its close button while the window fills the screen: at the title
+# bar's right end (it took clicks from 10 to 26 px left of the screen's edge).
+CLOSE_BUTTON_MAXIMISED = (SCREEN[0] - 18, 15)
 
 
 def flow(binary, compositor):
@@ -217,8 +237,25 @@ def closes(binary, compositor, runs):
     with WaylandSession(compositor) as session:
         ways = {"'выход'": lambda program: program.press_command("выход")}
         if compositor == "mutter":
-            keyboard = RemoteKeyboard()
-            ways["the compositor's Alt+F4"] = lambda program: keyboard.keys(KEY_LEFTALT, KEY_F4)
+            seat = RemoteInput()
+            ways["the compositor's Alt+F4"] = lambda program: seat.keys(KEY_LEFTALT, KEY_F4)
+
+            def title_bar(program):
+                # Maximised (mutter's Super+Up), so that the close button stands at a known place.
+                seat.keys(KEY_LEFTMETA, KEY_UP)
+                wait_for(lambda: program.tree.extents(program.window())[2] > OUTER[2], "the window maximised")
+                # Qt knows the maximised size before mutter shows the window there, so a click can
+                # come too early: it is made again, a second apart (never a double click), until
+                # the window has gone.
+                end = time.monotonic() + DEADLINE
+                while program.has_window():
+                    check(time.monotonic() < end, "the title bar's close button never closed the window")
+                    seat.click(*CLOSE_BUTTON_MAXIMISED)
+                    try:
+                        wait_for(lambda: not program.has_window(), "the window gone", deadline=1)
+                    except Failure:
+                        pass
+            ways["the title bar's close button"] = title_bar
         hung, failed = {}, []
         for way, close in ways.items():
             hung[way] = 0

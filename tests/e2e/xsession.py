@@ -441,7 +441,12 @@ class Session:
             except FileNotFoundError:
                 return None
             return m.group(1) if m else None
-        self.display = wait_for(display, f"{self.manager} to name its X display")
+        try:
+            self.display = wait_for(display, f"{self.manager} to name its X display")
+        except Failure as failure:
+            with open(log, errors="replace") as f:
+                tail = f.read()[-600:]
+            raise Failure(f"{failure}; its log ends: {tail!r}") from None
         self.env["DISPLAY"] = self.display
         if self.manager == "mutter-wayland":
             # mutter lets only clients with the key in its authority file onto its Xwayland.
@@ -623,7 +628,10 @@ class Program:
         try:
             status = self.process.wait(timeout=deadline)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program has not ended {deadline:.0f} s later") from None
+            # Whether the close never reached it or it hangs on its way out.
+            shown = self.session.x(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"], check=False).split()
+            raise Failure(f"the program has not ended {deadline:.0f} s later; its window "
+                          f"{'still shows' if shown else 'is gone'}") from None
         self.stderr_file.close()
         return status
 
