@@ -59,6 +59,10 @@ void TForm::SetOuterBounds(int left, int top, int width, int height)
 {
     outer_ = QRect(left, top, width, height);
     placed_ = false;
+    // At once, so that the native window is made where it is to stand: weston places a window by
+    // where it was made and takes no later move.
+    if (!windowHandle())
+        place();
 }
 
 namespace {
@@ -106,7 +110,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Before the window is first mapped, so that the window manager finds it at its place: the outer
-// frame's top-left corner, with the frame Qt knows of so far (none, as a rule).
+// frame's top-left corner, with the frame Qt knows of so far (none, as a rule); or, where the
+// native window was there before the form had its bounds, when it is first shown.
 void TForm::place()
 {
     if (outer_.isNull())

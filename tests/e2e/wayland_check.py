@@ -191,8 +191,7 @@ def flow(binary, compositor):
         window = wait_for(program.window, "the program's one window in the tree")
         check(window.name == "LORVANTE", f"the window is named {window.name!r}")
         if session.manager:
-            # On X11 through Xwayland: the window's outer frame as weston shows it, its size only,
-            # for weston places every window itself.
+            # On X11 through Xwayland: the window's outer frame where weston shows it.
             session.find_window().wait_placed()
             print(f"{compositor}: an X11 window, outer frame {session.find_window().outer_geometry()}")
         def fitted():

@@ -177,6 +177,18 @@ class Screenshot:
     def count(self, rect, predicate):
         return sum(1 for _, p in self.pixels(rect) if predicate(p))
 
+    def find_run(self, colour, length):
+        """The first point, row by row, where length pixels of the colour follow one another."""
+        run = bytes(colour) * length
+        for y in range(self.height):
+            row = self.data[y * self.width * 3:(y + 1) * self.width * 3]
+            at = row.find(run)
+            while at != -1 and at % 3:
+                at = row.find(run, at + 1)
+            if at != -1:
+                return (at // 3, y)
+        return None
+
     def crop(self, rect):
         x0, y0, w, h = rect
         rows = [self.data[((y0 + y) * self.width + x0) * 3:((y0 + y) * self.width + x0 + w) * 3] for y in range(h)]
@@ -222,7 +234,7 @@ class Window:
 
     def outer_geometry(self):
         if self.session.manager == "weston":
-            return self._weston_frame()
+            return self._weston_outer()
         client, extents = self.client_geometry(), self.frame_extents()
         if not client or not extents:
             return None
@@ -230,31 +242,35 @@ class Window:
         left, right, top, bottom = extents
         return (x - left, y - top, w + left + right, h + top + bottom)
 
-    def _weston_frame(self):
-        """weston sets no _NET_FRAME_EXTENTS; its frame window holds the frame and, around it, a
-        shadow of WESTON_SHADOW pixels on every side (as weston's own screenshots show)."""
+    def _weston_outer(self):
+        """weston sets no _NET_FRAME_EXTENTS and keeps every frame window at (0, 0) in X, wherever
+        it shows the window. The frame's size is its frame window's, less the shadow of
+        WESTON_SHADOW pixels that the frame window holds on every side; where the frame stands is
+        read off weston's own picture of the screen, at the top-left corner of the black client
+        area, less the frame's left and top margins."""
+        values = {}
+        for wid, names in ((self.id, ("Relative upper-left X", "Relative upper-left Y", "Width")),
+                           (self._parent(), ("Width", "Height"))):
+            out = self.session.x(["xwininfo", "-id", str(wid)], check=False) if wid else ""
+            for name in names:
+                m = re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
+                if not m:
+                    return None
+                values[(wid, name)] = int(m.group(1))
+        left, top = (values[(self.id, f"Relative upper-left {axis}")] - WESTON_SHADOW for axis in "XY")
+        width, height = (values[(self._parent(), name)] - 2 * WESTON_SHADOW for name in ("Width", "Height"))
+        client = self.session.weston_screenshot().find_run(BLACK, values[(self.id, "Width")])
+        return (client[0] - left, client[1] - top, width, height) if client else None
+
+    def _parent(self):
         tree = self.session.x(["xwininfo", "-children", "-id", str(self.id)], check=False)
         m = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
-        if not m:
-            return None
-        out = self.session.x(["xwininfo", "-id", m.group(1)], check=False)
-        values = [re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M) for name in
-                  ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
-        if not all(values):
-            return None
-        x, y, w, h = (int(v.group(1)) for v in values)
-        return (x + WESTON_SHADOW, y + WESTON_SHADOW, w - 2 * WESTON_SHADOW, h - 2 * WESTON_SHADOW)
+        return int(m.group(1), 16) if m else None
 
     def wait_placed(self, outer=OUTER):
-        """Waits until the outer frame stands at outer (only its size under a manager that places
-        every window itself); returns the client area's geometry."""
-        def placed():
-            now = self.outer_geometry()
-            if now and self.session.manager in PLACES_ITSELF:
-                return now[2:] == outer[2:]
-            return now == outer
+        """Waits until the outer frame stands at outer; returns the client area's geometry."""
         try:
-            wait_for(placed, f"the window's outer frame at {outer}")
+            wait_for(lambda: self.outer_geometry() == outer, f"the window's outer frame at {outer}")
         except Failure as failure:
             raise Failure(f"{failure}; it is at {self.outer_geometry()} "
                           f"(client {self.client_geometry()}, extents {self.frame_extents()})") from None
@@ -308,8 +324,6 @@ MANAGERS = ("openbox", "xfwm4", "mutter", "weston", "mutter-wayland")
 XWAYLAND = {"weston", "mutter-wayland"}
 WAYLAND_SOCKET = "wayland-lorvante"
 
-# weston places every window itself, wherever the program asks it to stand.
-PLACES_ITSELF = {"weston"}
 WESTON_SHADOW = 32
 
 # The managers that draw the screen themselves from the windows' own pictures.
@@ -423,8 +437,9 @@ class Session:
         log = os.path.join(self.home, "compositor.log")
         width, height = self.screen_size
         if self.manager == "weston":
-            self.start(["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={WAYLAND_SOCKET}",
-                        f"--width={width}", f"--height={height}", "--idle-time=0", f"--log={log}"],
+            self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--xwayland",
+                        f"--socket={WAYLAND_SOCKET}", f"--width={width}", f"--height={height}", "--idle-time=0",
+                        f"--log={log}"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             said = r"xserver listening on display (:\d+)"
         else:
@@ -598,6 +613,23 @@ class Session:
         return subprocess.run(["/usr/bin/import", "-silent"] + what + ["-depth", "8", "rgb:-"],
                               env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=DEADLINE,
                               check=True).stdout
+
+    def weston_screenshot(self):
+        """The screen as weston shows it, taken with its own screenshooter (weston runs with
+        --debug for that, and draws with pixman, not into nothing)."""
+        folder = tempfile.mkdtemp(dir=self.home)
+        try:
+            subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=DEADLINE, check=True)
+            shots = glob.glob(os.path.join(folder, "*.png"))
+            check(len(shots) == 1, f"weston's screenshooter left {len(shots)} pictures")
+            data = subprocess.run(["/usr/bin/convert", shots[0], "-depth", "8", "rgb:-"], capture_output=True,
+                                  timeout=DEADLINE, check=True).stdout
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        width, height = self.screen_size
+        check(len(data) == width * height * 3, f"weston's screenshot of {len(data)} bytes")
+        return Screenshot(width, height, data)
 
     def screenshot(self):
         data = self.capture(["-window", "root"])
