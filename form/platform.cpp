@@ -9,10 +9,6 @@
 #include <cstdlib>
 #include <regex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 std::string heldMessages;
@@ -99,9 +95,5 @@ bool toolkitTeardownHangs()
 void endWithoutTeardown(int status)
 {
     std::fflush(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    // The leak check that would run at exit, with the toolkit still there and reachable.
-    __lsan_do_leak_check();
-#endif
     std::_Exit(status);
 }

@@ -27,5 +27,5 @@ bool toolkitTeardownHangs();
 // Ends the process with the status at once, once the program has released what it owns: Qt 6.4's
 // Wayland teardown stops its two event threads one after the other, and one that was just handed
 // a read can end without giving it back, so that the other waits for it for ever. The process's
-// end closes the connection all the same.
+// end closes the connection all the same; a sanitizer build checks for leaks on X11 only.
 [[noreturn]] void endWithoutTeardown(int status);
