@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -277,9 +278,24 @@ QRect comparedArea(const Control& c, const exercise::Model& m)
     return c.kind == Label ? paintedArea(c, m) : placeOf(c, m).adjusted(3, 3, -3, -3);
 }
 
+// The colour most of the ink in `area` has: of the pixels that differ from the bare background.
+QColor commonestInk(const QImage& shot, const QImage& background, QRect area)
+{
+    std::map<QRgb, int> seen;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb p = shot.pixel(area.topLeft() + QPoint(x, y));
+            if (p != background.pixel(x, y))
+                ++seen[p];
+        }
+    const auto most = std::ranges::max_element(seen, {}, [](const auto& entry) { return entry.second; });
+    return most == seen.end() ? QColor() : QColor(most->first);
+}
+
 // Empty when the window shows the control's caption exactly as the test draws it from the
-// description; otherwise what differs, and what the pixels look like instead.
-QString captionProblem(const QImage& shot, const Control& c, const exercise::Model& m)
+// description; otherwise what differs and, if asked, what the pixels look like instead: the
+// nearest of the other sizes and styles, moved a little, and the colour of the ink.
+QString captionProblem(const QImage& shot, const Control& c, const exercise::Model& m, bool diagnose)
 {
     const State s = stateOf(c, m);
     const QRect area = comparedArea(c, m);
@@ -289,7 +305,8 @@ QString captionProblem(const QImage& shot, const Control& c, const exercise::Mod
     QString text = QStringLiteral("%1: %2 of its caption's pixels differ from \"%3\" drawn %4 in %5 at %6")
                        .arg(QLatin1String(c.name)).arg(wrong).arg(s.caption, describeFont(c.px, c.bold, c.italic),
                             str(colourOf(c.colour)), str(s.pos));
-    // What it looks like instead: the nearest of the other sizes and styles, moved a little.
+    if (!diagnose)
+        return text;
     int best = wrong;
     QString likeness;
     for (int px = c.px - 3; px <= c.px + 3; ++px)
@@ -310,6 +327,8 @@ QString captionProblem(const QImage& shot, const Control& c, const exercise::Mod
             }
     if (!likeness.isEmpty())
         text += QStringLiteral("; it looks most like %1 (%2 pixels differ)").arg(likeness).arg(best);
+    const QColor ink = commonestInk(shot, drawnCaption(shot, c, fontOf(c), area, s.pos, QString()), area);
+    text += ink.isValid() ? QStringLiteral("; its commonest ink is %1").arg(str(ink)) : QStringLiteral("; it has no ink");
     return text;
 }
 
@@ -328,7 +347,7 @@ QStringList looksProblems(const QImage& shot, const exercise::Model& m)
         painted.push_back(paintedArea(c, m));
         if (c.kind == SpeedButton)
             continue;
-        const QString problem = captionProblem(shot, c, m);
+        const QString problem = captionProblem(shot, c, m, found.isEmpty());  // the first one in detail
         if (!problem.isEmpty())
             found << problem;
     }
@@ -426,9 +445,13 @@ class WindowTest : public QObject {
     }
     void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k); }
 
-    // The widgets show the model's board, every control at its place, in its state.
+    // The widgets show the model's board, every control at its place, in its state. Like the
+    // check of the looks below, it says nothing more once the test has failed: the first
+    // difference is the one to read.
     void expectShows()
     {
+        if (QTest::currentTestFailed())
+            return;
         Differences d;
         for (const Control& c : controls) {
             QWidget* w = widget(c.name);
@@ -447,6 +470,8 @@ class WindowTest : public QObject {
 
     void expectLooks()
     {
+        if (QTest::currentTestFailed())
+            return;
         const QStringList problems = looksProblems(form->grab().toImage(), model);
         QVERIFY2(problems.isEmpty(), problems.join(QStringLiteral("; ")).toUtf8());
     }
@@ -761,6 +786,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), model.focus);
     }
 
+    // In the widgets and on the screen: what the window shows beyond its laid-out size is black.
     void resizingMovesNothing()
     {
         click("BitBtn4");
@@ -768,10 +794,13 @@ private slots:
             form->resize(size);
             QTRY_COMPARE(form->size(), size);
             expectShows();
+            if (size.width() > 725)
+                expectLooks();
         }
         form->showMaximized();
         QTRY_VERIFY(form->isMaximized());
         expectShows();
+        expectLooks();
     }
 
     void nothingOverlapsAndEveryTextFits()
