@@ -307,8 +307,9 @@ QString captionProblem(const QImage& shot, const Control& c, const exercise::Mod
                             str(colourOf(c.colour)), str(s.pos));
     if (!diagnose)
         return text;
+    // First the nearest size and style at the place, then the nearest shift of that.
     int best = wrong;
-    QString likeness;
+    Control like = c;
     for (int px = c.px - 3; px <= c.px + 3; ++px)
         for (const bool b : {false, true})
             for (const bool i : {false, true}) {
@@ -316,15 +317,26 @@ QString captionProblem(const QImage& shot, const Control& c, const exercise::Mod
                 other.px = px;
                 other.bold = b;
                 other.italic = i;
-                for (int dy = -3; dy <= 3; ++dy)
-                    for (int dx = -3; dx <= 3; ++dx) {
-                        const int n = differingPixels(shot, drawnCaption(shot, other, fontOf(other), area, s.pos, s.caption), area, {dx, dy});
-                        if (n < best) {
-                            best = n;
-                            likeness = QStringLiteral("%1 %2").arg(describeFont(px, b, i), dx || dy ? QStringLiteral("moved by (%1, %2)").arg(dx).arg(dy) : QStringLiteral("at its place"));
-                        }
-                    }
+                const int n = differingPixels(shot, drawnCaption(shot, other, fontOf(other), area, s.pos, s.caption), area);
+                if (n < best) {
+                    best = n;
+                    like = other;
+                }
             }
+    QPoint shift;
+    const QImage liked = drawnCaption(shot, like, fontOf(like), area, s.pos, s.caption);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const int n = differingPixels(shot, liked, area, {dx, dy});
+            if (n < best) {
+                best = n;
+                shift = {dx, dy};
+            }
+        }
+    QString likeness;
+    if (best < wrong)
+        likeness = QStringLiteral("%1 %2").arg(describeFont(like.px, like.bold, like.italic),
+                                               shift.isNull() ? QStringLiteral("at its place") : QStringLiteral("moved by %1").arg(str(shift)));
     if (!likeness.isEmpty())
         text += QStringLiteral("; it looks most like %1 (%2 pixels differ)").arg(likeness).arg(best);
     const QColor ink = commonestInk(shot, drawnCaption(shot, c, fontOf(c), area, s.pos, QString()), area);
