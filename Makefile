@@ -7,18 +7,26 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
 # What building and running the program need from Debian 12.
-RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-dejavu-extra
-# What the tests add: GoogleTest, a private X server with a window manager and the tools that
-# drive it from outside, the accessibility bus, strace, and the tools that check installed files.
+RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
+# What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
+# settings daemon needs the session bus) and the tools that drive them from outside, the
+# accessibility bus, strace, and the tools that check installed files.
 TEST_PACKAGES := libgtest-dev \
-                 xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
+                 xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
                  dbus at-spi2-core python3-gi python3-pyatspi \
                  desktop-file-utils appstream dpkg-dev file strace
 # The benchmark watches the program through the X server with a small xcb client of its own.
 BENCH_PACKAGES := pkg-config libxcb1-dev xvfb xauth openbox x11-utils
 # The Debian package: CPack finds the dependencies with dpkg-shlibdeps; lintian checks it.
 PACKAGE_PACKAGES := dpkg-dev file lintian
-SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils
+SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils python3-xlib
+# The Windows build: the mingw-w64 cross compiler, and what fetching and building Qt for Windows
+# from Debian's source package needs (windows/build-qt).
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils python3 git
+# Its tests: the core's tests cross-built with GoogleTest from its source, and the .exe, all under
+# Wine, on a private X server with a window manager; Pillow draws the expected texts.
+WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
+                         python3-xlib python3-pil
 
 # Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
 # without either it names them and the command to run, and fails.
@@ -43,7 +51,8 @@ define need
 endef
 
 .PHONY: run test build check-asan bench fuzz package screenshots mutation \
-        deps-run deps-test deps-bench deps-package deps-screenshots
+        windows test-windows \
+        deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows
 
 run: build
 	$(BUILD)/app/lorvante
@@ -67,6 +76,23 @@ check-asan: deps-run deps-test $(ASAN_BUILD)/CMakeCache.txt
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLORVANTE_SANITIZE=ON -DBUILD_TESTING=ON
+
+# The Windows program, cross-built against a static Qt for Windows that windows/build-qt builds
+# once into a cache outside the tree; the build-time tools come from the native build. A build
+# folder made against another Qt is made anew, as CMake reads the toolchain only once.
+WINDOWS_BUILD ?= build-windows
+windows: deps-windows build
+	qt=$$(windows/build-qt) && \
+	{ grep -qx "LORVANTE_QT_PREFIX:PATH=$$qt" $(WINDOWS_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WINDOWS_BUILD); } && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
+	  -DLORVANTE_HOST_BUILD=$(abspath $(BUILD)) -DLORVANTE_QT_PREFIX=$$qt >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
+# The Windows program and the core's tests, run under Wine.
+test-windows: deps-test-windows windows
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target windows_tests
+	ctest --test-dir $(WINDOWS_BUILD)/windows --output-on-failure -j$(JOBS)
 
 # Start-up, memory and idleness of the real program against a bare Qt window.
 bench: deps-bench build
@@ -107,3 +133,7 @@ deps-package:
 	$(call need,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
 deps-screenshots:
 	$(call need,$(RUN_PACKAGES) $(SCREENSHOT_PACKAGES))
+deps-windows:
+	$(call need,$(RUN_PACKAGES) $(WINDOWS_PACKAGES))
+deps-test-windows:
+	$(call need,$(RUN_PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_TEST_PACKAGES))

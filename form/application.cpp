@@ -1,11 +1,11 @@
 #include "forms.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 TApplication* Application = nullptr;
 
@@ -22,29 +22,6 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-namespace {
-
-// While the toolkit starts, its messages are held back: if it cannot open a display it would
-// print several lines and abort, and the user should see one line and a plain exit status.
-std::string heldMessages;
-std::string firstWarning;
-
-void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "lorvante: cannot open a display%s%s\n", firstWarning.empty() ? "" : ": ",
-                     firstWarning.c_str());
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    const std::string text = message.toStdString();
-    if (firstWarning.empty() && type >= QtWarningMsg)
-        firstWarning = text.substr(0, text.find('\n'));
-    heldMessages += text + '\n';
-}
-
-}  // namespace
-
 void TApplication::Initialize()
 {
     // The program takes no command line: the toolkit sees only the program's name.
@@ -57,11 +34,14 @@ void TApplication::Initialize()
     // without opening anything.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    qInstallMessageHandler(startupMessageHandler);
+    if (const auto problem = choosePlatform()) {
+        std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
+        std::exit(1);
+    }
+    holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(nullptr);
-    if (!heldMessages.empty())
-        std::fputs(heldMessages.c_str(), stderr);
+    releaseStartupMessages();
+    checkFonts();
     UseProgramStyle();
 }
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -143,12 +144,16 @@ private:
 };
 
 // A top-level window whose outer frame (title bar and borders included) stands at a given place
-// and size on the screen. The frame is known only once the window manager has framed the window,
-// and may change later: the client area is fitted again each time it does.
+// and size on the screen, inside the work area where it fits there. The frame is known only once
+// the window manager has framed the window and may change later (another theme, decorations
+// switched): the client area is fitted again each time, in the normal state only. Maximised,
+// minimised or full screen, the window is the window manager's, which gives it back as it was.
+// Where the user moves or resizes it, it stays so.
 class TForm : public QWidget {
     Q_OBJECT
 public:
     TForm();
+    ~TForm() override;
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
@@ -161,11 +166,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class FrameWatch;
+    void place();
+    void scheduleFit();
     void fitToFrame();
 
-    QRect outer_;
-    QMargins fitted_;
+    QRect outer_;            // the outer frame in the normal state
+    QMargins fitted_;        // the frame the client area was last fitted to
+    std::optional<QMargins> awayFrame_;  // the frame last seen maximised or minimised, until back
     bool placed_ = false;
+    bool firstFrame_ = false;  // placed, and not yet fitted to a frame
+    bool fitPending_ = false;
+    std::unique_ptr<class FrameWatch> watch_;
 };
 
 // The application: it starts the toolkit, owns the forms, and runs the event loop until the main

@@ -1,16 +1,20 @@
-"""The real program under Xvfb and openbox, driven with xdotool and looked at in screenshots.
+"""The real program under Xvfb and a window manager, driven with xdotool and looked at in screenshots.
 
-    /usr/bin/python3 e2e.py LORVANTE_BINARY CASE
+    /usr/bin/python3 e2e.py LORVANTE_BINARY CASE [MANAGER]
+
+MANAGER is one of xsession.MANAGERS, openbox where none is given.
 
 CASE is one of:
   all-right   every question answered right, graded, reviewed, closed with "выход"
   mixed       some right, some wrong, one unanswered; graded, reviewed, closed with "выход"
   empty       nothing answered; graded, reviewed, closed with "выход"
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
-  alt-f4      one answer, then openbox's Alt+F4
+  alt-f4      one answer, then the window manager's Alt+F4
 Every case above expects exit status 0 and nothing on standard error.
-  no-display  started with DISPLAY naming a display no server has: one line on standard error,
-              nothing on standard output, exit status 1
+  no-display  started with DISPLAY naming a display no server has,
+  unset-display   with neither DISPLAY nor WAYLAND_DISPLAY set,
+  bad-platform    with QT_QPA_PLATFORM naming no plugin: each one line on standard error that
+              says what is wrong, nothing on standard output, exit status 1
 """
 
 import os
@@ -37,7 +41,7 @@ GRADE_INK = {
 }
 
 # Black points of the client area that no control covers.
-EMPTY_POINTS = [(5, 5), (10, 450), (300, 20), (500, 100), (700, 300), (450, 380), (20, 200)]
+EMPTY_POINTS = [(5, 5), (10, 430), (300, 20), (500, 100), (700, 300), (450, 380), (20, 200)]
 
 
 def face_shows(shot, rect):
@@ -229,8 +233,8 @@ def drive(session, case):
         raise SystemExit(f"unknown case {case!r}")
 
 
-def run_case(binary, case):
-    with Session() as session:
+def run_case(binary, case, manager):
+    with Session(manager) as session:
         program = Program(session, binary)
         drive(session, case)
         expect_clean_exit(program)
@@ -247,38 +251,50 @@ def free_display_number():
     raise Failure("no free display number")
 
 
-def run_without_display(binary):
+# The start-ups that cannot succeed: what the environment adds, and what the one line must say.
+START_FAILURES = {
+    "no-display": (lambda: {"DISPLAY": f":{free_display_number()}"}, lambda env: f'cannot open the display "{env["DISPLAY"]}"'),
+    "unset-display": (lambda: {}, lambda env: "DISPLAY is not set"),
+    "bad-platform": (lambda: {"DISPLAY": f":{free_display_number()}", "QT_QPA_PLATFORM": "nonsense"},
+                     lambda env: 'no Qt platform plugin "nonsense"; available: '),
+}
+
+
+def run_failing_start(binary, case):
     home = tempfile.mkdtemp(prefix="lorvante-e2e-")
     try:
         runtime = os.path.join(home, "runtime")
         os.mkdir(runtime, 0o700)
-        # Neither QT_QPA_PLATFORM nor WAYLAND_DISPLAY: the program picks its platform itself.
-        env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
-               "DISPLAY": f":{free_display_number()}"}
+        added, said = START_FAILURES[case]
+        # No WAYLAND_DISPLAY: the program picks its platform itself.
+        env = dict({"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}, **added())
         try:
             result = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                     timeout=DEADLINE)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program has not ended {DEADLINE:.0f} s after starting without a display") from None
+            raise Failure(f"the program has not ended {DEADLINE:.0f} s after starting ({case})") from None
         stderr = result.stderr.decode(errors="replace")
         lines = stderr.splitlines()
         check(result.returncode == 1, f"exit status {result.returncode}, not 1; standard error: {stderr!r}")
         check(len(lines) == 1 and stderr.endswith("\n"),
               f"{len(lines)} lines on standard error, not one: {stderr!r}")
-        check(lines[0].startswith("lorvante: ") and "display" in lines[0],
-              f"the line does not say that the program cannot open a display: {lines[0]!r}")
+        check(lines[0].startswith("lorvante: ") and said(env) in lines[0],
+              f"the line does not say {said(env)!r}: {lines[0]!r}")
+        if case == "bad-platform":
+            check("xcb" in lines[0] and "offscreen" in lines[0], f"the line names not the plugins there are: {lines[0]!r}")
         check(result.stdout == b"", f"the program wrote to standard output: {result.stdout!r}")
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         raise SystemExit(__doc__)
-    binary, case = sys.argv[1:]
-    if case == "no-display":
-        return main_guard(lambda: run_without_display(binary))
-    return main_guard(lambda: run_case(binary, case))
+    binary, case = sys.argv[1:3]
+    manager = sys.argv[3] if len(sys.argv) == 4 else "openbox"
+    if case in START_FAILURES:
+        return main_guard(lambda: run_failing_start(binary, case))
+    return main_guard(lambda: run_case(binary, case, manager))
 
 
 if __name__ == "__main__":

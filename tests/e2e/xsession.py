@@ -1,8 +1,10 @@
 """The real program on a private X display, driven and looked at from outside.
 
-One module for the end-to-end tests and the screenshot script: a private Xvfb with openbox, the
-program started in it, its window found by title, clicks at points of its client area, the screen
-as RGB pixels, PNG files. Everything a Session starts is ended when the session ends, on every
+One module for the end-to-end tests and the screenshot script: a private Xvfb with a window
+manager (openbox, xfwm4), the program started in it, its window found by title, clicks at points
+of its client area, the screen as RGB pixels, PNG files. A session starts the program only once
+its window manager frames new windows: a manager that has claimed the screen may still be
+starting, and openbox loses a window mapped in that time, which then never shows. Everything a Session starts is ended when the session ends, on every
 path out: the session makes this process a child subreaper, so that even processes whose parents
 have gone (a bus's activated services, say) come back to it and can be ended by their ids.
 """
@@ -18,6 +20,9 @@ import sys
 import tempfile
 import time
 import zlib
+
+from Xlib import X, Xatom, Xutil
+from Xlib import display as xdisplay
 
 DEADLINE = 20.0  # seconds to wait for anything the program or the X server should do
 POLL = 0.05
@@ -258,12 +263,30 @@ class Window:
         return self.session.screenshot().crop(self.outer_geometry())
 
 
-class Session:
-    """A private X display with openbox, a temporary home, and the processes started in it."""
+# The window managers a session can run, each as a desktop has it.
+MANAGERS = ("openbox", "xfwm4")
 
-    def __init__(self, window_manager=True):
-        self.window_manager = window_manager
+# A second theme of each manager, with other frame margins, for a frame that changes while the
+# window is open.
+OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi"}
+
+
+class Session:
+    """A private X display with a window manager, a temporary home, and the processes started in it.
+
+    manager  one of MANAGERS, or None for a bare X server
+    screen   the screen's size in pixels
+    panel    the height of a panel along the screen's bottom edge, which the work area leaves out
+    """
+
+    def __init__(self, manager="openbox", screen=(SCREEN_WIDTH, SCREEN_HEIGHT), panel=0):
+        if manager is not None and manager not in MANAGERS:
+            raise SystemExit(f"unknown window manager {manager!r}; known: {', '.join(MANAGERS)}")
+        self.manager = manager
+        self.screen_size = screen
+        self.panel = panel
         self.processes = []
+        self.xlib = None
 
     def __enter__(self):
         _become_subreaper()
@@ -285,14 +308,22 @@ class Session:
                 self.env[name] = os.environ[name]
         try:
             self._start_x()
-            if self.window_manager:
+            self._first_key()
+            self.xlib = xdisplay.Display(self.display)
+            if self.manager:
                 self._start_window_manager()
+                self._wait_manager_frames()
+            if self.panel:
+                self._start_panel()
         except BaseException:
             self.__exit__(None, None, None)
             raise
         return self
 
     def __exit__(self, *exc):
+        if self.xlib is not None:
+            self.xlib.close()
+            self.xlib = None
         for p in reversed(self.processes):
             if p.poll() is None:
                 p.terminate()
@@ -313,8 +344,9 @@ class Session:
 
     def _start_x(self):
         read_end, write_end = os.pipe()
+        width, height = self.screen_size
         xvfb = self.start(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                           "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24"],
+                           "-screen", "0", f"{width}x{height}x24"],
                           pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -327,10 +359,102 @@ class Session:
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
 
+    def _first_key(self):
+        """The first key xdotool sends comes from the server's XTEST keyboard, not from its core
+        keyboard, and the switch tells every client that the keyboard mapping changed. A window
+        manager then drops and grabs its key bindings again, one round trip each, and a key that
+        arrives meanwhile (Alt+F4's F4) goes to the window instead. So the switch is made here,
+        before there is a window manager, with a key that does nothing."""
+        self.x(["xdotool", "key", "shift"])
+
     def _start_window_manager(self):
-        self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.manager == "openbox":
+            # The system's configuration, in the session's own home, where a theme can be changed.
+            config = os.path.join(self.env["XDG_CONFIG_HOME"], "openbox")
+            os.makedirs(config)
+            shutil.copy("/etc/xdg/openbox/rc.xml", os.path.join(config, "rc.xml"))
+            self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        elif self.manager == "xfwm4":
+            # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
+            self.start_session_bus()
+            self.start(["xfwm4", "--compositor=off", "--sm-client-disable"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                 "openbox to manage the screen")
+                 f"{self.manager} to manage the screen")
+
+    def _wait_manager_frames(self):
+        """Waits until the window manager frames a new window: a probe window of the session's own
+        is mapped, again each half second that it has not been framed (a manager still starting
+        may lose the request), until the manager has put it into a frame."""
+        root = self.xlib.screen().root
+        probe = root.create_window(0, 0, 10, 10, 0, X.CopyFromParent)
+        probe.set_wm_name("lorvante-e2e probe")
+        end = time.monotonic() + DEADLINE
+        try:
+            while time.monotonic() < end:
+                probe.map()
+                self.xlib.sync()
+                again = time.monotonic() + 0.5
+                while time.monotonic() < min(again, end):
+                    if probe.query_tree().parent != root:
+                        return
+                    time.sleep(POLL)
+                probe.unmap()
+            raise Failure(f"{self.manager} framed no window in {DEADLINE:.0f} s")
+        finally:
+            # Unmapped, not destroyed: python-xlib would give its id at once to the next window
+            # (the panel), and the manager, still at the probe's events, mistook the one for the other.
+            probe.unmap()
+            self.xlib.sync()
+
+    def _start_panel(self):
+        """A dock along the bottom edge, as a desktop's panel: it reserves its strip of the screen,
+        which the window manager leaves out of the work area."""
+        width, height = self.screen_size
+        root = self.xlib.screen().root
+        panel = root.create_window(0, height - self.panel, width, self.panel, 0, X.CopyFromParent,
+                                   background_pixel=self.xlib.screen().white_pixel)
+        atom = self.xlib.intern_atom
+        panel.change_property(atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM, 32, [atom("_NET_WM_WINDOW_TYPE_DOCK")])
+        panel.change_property(atom("_NET_WM_STRUT"), Xatom.CARDINAL, 32, [0, 0, 0, self.panel])
+        panel.change_property(atom("_NET_WM_STRUT_PARTIAL"), Xatom.CARDINAL, 32,
+                              [0, 0, 0, self.panel, 0, 0, 0, 0, 0, 0, 0, width - 1])
+        # Placed by its own word: without it openbox may put the panel where it likes, across the
+        # middle of the screen, over the program's window.
+        panel.set_wm_normal_hints(flags=Xutil.USPosition | Xutil.USSize | Xutil.PPosition | Xutil.PSize,
+                                  x=0, y=height - self.panel, width=width, height=self.panel)
+        panel.map()
+        self.xlib.sync()
+
+        def where():
+            geometry = panel.get_geometry()
+            at = panel.translate_coords(root, 0, 0)
+            return (-at.x, -at.y, geometry.width, geometry.height)
+        try:
+            wait_for(lambda: where() == (0, height - self.panel, width, self.panel), "the panel along the bottom edge")
+        except Failure:
+            raise Failure(f"the panel stands at {where()}")
+        wait_for(lambda: self.work_area() == (0, 0, width, height - self.panel),
+                 f"a work area without the panel's {self.panel} px")
+
+    def work_area(self):
+        """The work area of the first desktop, as the window manager gives it, or None."""
+        out = self.x(["xprop", "-root", "_NET_WORKAREA"], check=False)
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    def change_theme(self):
+        """Has the window manager draw its frames in another theme, as a user who picks one."""
+        if self.manager == "openbox":
+            rc = os.path.join(self.env["XDG_CONFIG_HOME"], "openbox", "rc.xml")
+            with open(rc) as f:
+                text = f.read()
+            with open(rc, "w") as f:
+                f.write(re.sub(r"(<theme>\s*<name>)[^<]*(</name>)", rf"\g<1>{OTHER_THEME['openbox']}\g<2>", text, 1))
+            self.x(["openbox", "--reconfigure"])
+        elif self.manager == "xfwm4":
+            self.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string",
+                    "-s", OTHER_THEME["xfwm4"]])
 
     def start_session_bus(self):
         """A D-Bus session bus of the session's own, as a desktop has one; its address."""
@@ -356,8 +480,9 @@ class Session:
         data = subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
                               env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=DEADLINE,
                               check=True).stdout
-        check(len(data) == SCREEN_WIDTH * SCREEN_HEIGHT * 3, f"a screenshot of {len(data)} bytes")
-        return Screenshot(SCREEN_WIDTH, SCREEN_HEIGHT, data)
+        width, height = self.screen_size
+        check(len(data) == width * height * 3, f"a screenshot of {len(data)} bytes")
+        return Screenshot(width, height, data)
 
     def find_window(self, title=TITLE):
         def search():

@@ -1,0 +1,172 @@
+"""The window's outer frame under a window manager, driven from outside as a user or a pager would.
+
+    /usr/bin/python3 frame_check.py LORVANTE_BINARY CHECK MANAGER
+
+MANAGER is one of xsession.MANAGERS. CHECK is one of:
+  states     on a 1024 x 768 screen: the outer frame 725 x 482 at (192, 114) at start; maximised it
+             fills the work area and every control keeps its place; restored it is back; minimised
+             and restored too; no ConfigureNotify over an idle second; a new frame theme, and the
+             outer frame is the same again; moved to (299, 200), then maximised and restored, it is
+             back where it was moved to; closed with "выход", exit status 0, nothing on stderr
+  small      on 800 x 600, and on 1024 x 600 with a 40 px panel: the whole outer frame lies inside
+             the work area, as near to (192, 114) as that allows
+  tiny       on 640 x 480: the window cannot fit, but its outer top-left corner and title bar lie
+             inside the work area
+The frame margins each manager gives are printed.
+"""
+
+import sys
+import time
+
+import e2e
+from Xlib import X
+from xsession import (DEADLINE, EXIT_BUTTON, OUTER, Program, Session, check, main_guard, wait_for)
+
+
+def margins_line(session, window, when):
+    left, right, top, bottom = window.frame_extents()
+    print(f"{session.manager} {when}: frame margins left {left}, right {right}, top {top}, bottom {bottom}")
+
+
+def net_wm_state(session, window):
+    return session.x(["xprop", "-id", str(window.id), "_NET_WM_STATE"], check=False)
+
+
+def configure_notifies_while_idle(session, window, seconds=1.0):
+    """How many ConfigureNotify events the window gets over an idle time."""
+    xlib = session.xlib
+    client = xlib.create_resource_object("window", window.id)
+    client.change_attributes(event_mask=X.StructureNotifyMask)
+    xlib.sync()
+    while xlib.pending_events():
+        xlib.next_event()
+    count = 0
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while xlib.pending_events():
+            if xlib.next_event().type == X.ConfigureNotify:
+                count += 1
+        time.sleep(0.02)
+    return count
+
+
+def drag_title_bar(session, window, dx, dy):
+    """The user drags the window by its title bar, in a few steps as a hand does."""
+    x, y, w, _ = window.outer_geometry()
+    top = window.frame_extents()[2]
+    # Left of the middle of the title bar, away from its buttons and the title's menu.
+    start = (x + w // 3, y + top // 2)
+    session.x(["xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1"])
+    for step in range(1, 6):
+        session.x(["xdotool", "mousemove", "--sync", str(start[0] + dx * step // 5), str(start[1] + dy * step // 5)])
+        time.sleep(0.05)
+    session.x(["xdotool", "mouseup", "1"])
+
+
+def maximise(session, window, on):
+    session.x(["wmctrl", "-i", "-r", hex(window.id), "-b", f"{'add' if on else 'remove'},maximized_vert,maximized_horz"])
+
+
+def expect_board(window, what):
+    e2e.Board(window).wait_matches(what)
+
+
+def states(binary, manager):
+    with Session(manager) as session:
+        program = Program(session, binary)
+        window = session.find_window()
+        window.wait_placed()
+        margins_line(session, window, "at start")
+        expect_board(window, "the board at start")
+
+        maximise(session, window, True)
+        area = session.work_area() or (0, 0) + session.screen_size
+        wait_for(lambda: window.outer_geometry() == area, f"the maximised window to fill the work area {area}")
+        expect_board(window, "the board, maximised")
+        maximise(session, window, False)
+        window.wait_placed()
+        expect_board(window, "the board after maximise and restore")
+
+        session.x(["xdotool", "windowminimize", "--sync", str(window.id)])
+        wait_for(lambda: "_NET_WM_STATE_HIDDEN" in net_wm_state(session, window), "the window to be minimised")
+        session.x(["wmctrl", "-i", "-a", hex(window.id)])
+        window.wait_placed()
+        expect_board(window, "the board after minimise and restore")
+
+        count = configure_notifies_while_idle(session, window)
+        check(count == 0, f"{count} ConfigureNotify events over an idle second")
+
+        before = window.frame_extents()
+        session.change_theme()
+        wait_for(lambda: window.frame_extents() != before, "the frame of the other theme")
+        window.wait_placed()
+        margins_line(session, window, "in another theme")
+        expect_board(window, "the board in the other frame")
+
+        moved = (299, 200, OUTER[2], OUTER[3])
+        drag_title_bar(session, window, moved[0] - OUTER[0], moved[1] - OUTER[1])
+        window.wait_placed(moved)
+        maximise(session, window, True)
+        wait_for(lambda: window.outer_geometry() == area, "the moved window to be maximised")
+        maximise(session, window, False)
+        window.wait_placed(moved)
+
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
+def inside(rect, area):
+    x, y, w, h = rect
+    ax, ay, aw, ah = area
+    return ax <= x and ay <= y and x + w <= ax + aw and y + h <= ay + ah
+
+
+def small(binary, manager):
+    for screen, panel in (((800, 600), 0), ((1024, 600), 40)):
+        with Session(manager, screen=screen, panel=panel) as session:
+            program = Program(session, binary)
+            window = session.find_window()
+            area = session.work_area()
+            width, height = OUTER[2], OUTER[3]
+            # As near to (192, 114) as the work area allows: moved left and up just enough.
+            expected = (min(OUTER[0], area[0] + area[2] - width), min(OUTER[1], area[1] + area[3] - height), width, height)
+            window.wait_placed(expected)
+            check(inside(window.outer_geometry(), area), f"the outer frame {window.outer_geometry()} is not inside the work area {area}")
+            print(f"{manager} on {screen[0]} x {screen[1]}, panel {panel} px: outer frame at {expected}")
+            expect_board(window, "the board on a small screen")
+            window.click_rect(EXIT_BUTTON)
+            e2e.expect_clean_exit(program)
+
+
+def tiny(binary, manager):
+    with Session(manager, screen=(640, 480)) as session:
+        program = Program(session, binary)
+        window = session.find_window()
+        area = session.work_area()
+
+        def title_bar_inside():
+            outer = window.outer_geometry()
+            extents = window.frame_extents()
+            if not outer or not extents:
+                return None
+            title = (outer[0], outer[1], min(outer[2], area[2]), extents[2])
+            return outer if extents[2] > 0 and inside(title, area) else None
+
+        outer = wait_for(title_bar_inside, f"the title bar inside the work area {area}")
+        print(f"{manager} on 640 x 480: outer frame at {outer}")
+        session.x(["wmctrl", "-i", "-c", hex(window.id)])
+        e2e.expect_clean_exit(program)
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    binary, name, manager = sys.argv[1:]
+    checks = {"states": states, "small": small, "tiny": tiny}
+    if name not in checks:
+        raise SystemExit(f"unknown check {name!r}")
+    return main_guard(lambda: checks[name](binary, manager))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
