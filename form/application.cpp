@@ -1,3 +1,4 @@
+#include "accessibility.h"
 #include "forms.h"
 #include "platform.h"
 
@@ -41,6 +42,7 @@ void TApplication::Initialize()
     holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
+    quietAccessibilityKeyTimeouts();
     checkFonts();
     UseProgramStyle();
 }

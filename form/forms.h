@@ -5,6 +5,8 @@
 // by Left/Top/Width/Height, shown by Visible, with a Caption, a font of its own and a click event.
 // It does only what this program asks of it; layout, anchoring and data binding are not here.
 
+#include "accessibility.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QMargins>
@@ -161,6 +163,8 @@ public:
     void SetOuterBounds(int left, int top, int width, int height);
     QRect OuterBounds() const { return outer_; }
     void Close() { close(); }
+    // Has a screen reader speak `text` now, without moving the focus or changing what shows.
+    void Announce(const QString& text) { announcer_.Announce(text); }
 
 protected:
     bool event(QEvent* event) override;
@@ -170,6 +174,8 @@ private:
     void place();
     void scheduleFit();
     void fitToFrame();
+
+    TAnnouncer announcer_{this};
 
     QRect outer_;            // the outer frame in the normal state
     QMargins fitted_;        // the frame the client area was last fitted to

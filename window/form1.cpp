@@ -52,7 +52,7 @@ TForm1::TForm1()
                 control->SetFont(row.font);
                 if constexpr (std::is_same_v<Kind, TSpeedButton>) {
                     control->SetGlyph(markImage(row.glyph));
-                    control->setAccessibleName(row.glyph == layout::Glyph::Tick ? QStringLiteral("верно") : QStringLiteral("ошибка"));
+                    control->setAccessibleName(spoken::markName(row.glyph));
                 } else
                     control->SetCaption(QString::fromUtf8(row.caption));
                 control->SetVisible(row.visible);
@@ -75,10 +75,10 @@ TForm1::TForm1()
 void TForm1::Answer(int button)
 {
     board.answer(button);
-    ShowBoard();
+    ShowBoard({spoken::News::Answer, button});
 }
 
-void TForm1::ShowBoard()
+void TForm1::ShowBoard(spoken::News news)
 {
     using layout::Shows;
     for (const layout::Row& row : layout::controls) {
@@ -91,6 +91,7 @@ void TForm1::ShowBoard()
                     control->SetLeft(b.left);
                     control->SetTop(b.top);
                     control->SetVisible(b.visible);
+                    describeControl(control, spoken::description(row.shows.number, board));
                     break;
                 }
                 case Shows::Mark:
@@ -109,6 +110,8 @@ void TForm1::ShowBoard()
             },
             row.control);
     }
+    if (const QString said = spoken::announcement(news, board); !said.isEmpty())
+        Announce(said);
 }
 
 void TForm1::BitBtn1Click(TObject*) { Answer(1); }
@@ -134,11 +137,11 @@ void TForm1::Button1Click(TObject*)
 void TForm1::Button2Click(TObject*)
 {
     board.grade();
-    ShowBoard();
+    ShowBoard({spoken::News::Grade});
 }
 
 void TForm1::Button3Click(TObject*)
 {
     board.review();
-    ShowBoard();
+    ShowBoard({spoken::News::Review});
 }

@@ -6,6 +6,7 @@
 
 #include "board.h"
 #include "forms.h"
+#include "spoken.h"
 
 class TForm1 : public TForm {
     Q_OBJECT
@@ -77,7 +78,8 @@ public:
 
 private:
     void Answer(int button);
-    void ShowBoard();
+    // Shows the whole board, and tells a screen reader what it would not notice by itself.
+    void ShowBoard(spoken::News news = {});
 
     quiz::Board board;
 };

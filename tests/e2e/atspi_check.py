@@ -15,21 +15,13 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Then, as a screen reader would:
 """
 
 import os
-import subprocess
 import sys
 
-from xsession import (CAPTIONS, DEADLINE, Failure, Program, Session, button_rect, check, gap_rect,
-                      main_guard, wait_for)
+from screen_reader import start_accessibility_bus
+from xsession import CAPTIONS, Failure, Program, Session, button_rect, check, gap_rect, main_guard, wait_for
 
 LABELS = ["1", "2", "3", "4", "5", "6", "2 класс.", "Das", "Anna", "Das", "Rudi und Otto", "das", "Uli?",
           "das Lene und Anton?", "das ist nicht Ada.", "das ist Hanna."]
-
-
-def bus_name_has_owner(env, name):
-    result = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
-                            env=env, capture_output=True, text=True, timeout=DEADLINE)
-    return "boolean true" in result.stdout
 
 
 class Tree:
@@ -88,11 +80,7 @@ def run(binary):
     check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "no session bus: run under dbus-run-session")
     with Session() as session:
         session.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
-        # The accessibility bus of this session, started here (not by bus activation) so that it
-        # is ended with the session.
-        session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: bus_name_has_owner(session.env, "org.a11y.Bus"), "the accessibility bus")
+        start_accessibility_bus(session)
         os.environ.update(session.env)
 
         import pyatspi  # only now: it finds the accessibility bus through the session bus
