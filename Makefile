@@ -11,11 +11,11 @@ RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-de
 # What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
 # settings daemon needs the session bus) and the tools that drive them from outside, the
 # accessibility bus, the Orca screen reader with speech-dispatcher, strace, and the tools that
-# check installed files.
+# check installed files and the package.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
                  dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher \
-                 desktop-file-utils appstream dpkg-dev file strace
+                 desktop-file-utils appstream dpkg-dev file lintian strace
 # The benchmark watches the program through the X server with a small xcb client of its own.
 BENCH_PACKAGES := pkg-config libxcb1-dev xvfb xauth openbox x11-utils
 # The Debian package: CPack finds the dependencies with dpkg-shlibdeps; lintian checks it.

@@ -1,7 +1,8 @@
-// Draws the program's icon, a green tick on a black tile, and writes it twice from the same
-// geometry: as a scalable SVG and as a square PNG of a given size.
+// Draws the program's icon, a green tick on a black tile, and writes it from the same geometry as
+// a scalable SVG, as a square PNG of a given size and, if asked, as C++ source holding that PNG's
+// pixels, which the program puts into its window without decoding a picture file.
 //
-//     icongen <icon.svg> <icon.png> <size in pixels>
+//     icongen <icon.svg> <icon.png> <size in pixels> [<icon.cpp>]
 
 #include <QColor>
 #include <QFile>
@@ -57,7 +58,7 @@ bool writeSvg(const QString& path)
     return out.status() == QTextStream::Ok && file.error() == QFile::NoError;
 }
 
-bool writePng(const QString& path, int size)
+QImage drawIcon(int size)
 {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -72,24 +73,47 @@ bool writePng(const QString& path, int size)
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(tick.data(), static_cast<int>(tick.size()));
     }
-    return image.save(path, "PNG");
+    return image;
+}
+
+bool writeSource(const char* path, const QImage& image)
+{
+    std::FILE* out = std::fopen(path, "w");
+    if (!out)
+        return false;
+    std::fprintf(out, "// Made by icongen: the window icon's pixels, 0xAARRGGBB, top row first.\n"
+                      "#include \"icon.h\"\n\nnamespace icon {\n\nconst int size = %d;\n"
+                      "const std::uint32_t pixels[%d] = {\n",
+                 image.width(), image.width() * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            std::fprintf(out, "0x%08x,%s", row[x], x + 1 == image.width() ? "\n" : "");
+    }
+    std::fprintf(out, "};\n\n}  // namespace icon\n");
+    return std::fclose(out) == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int size = argc == 4 ? std::atoi(argv[3]) : 0;
+    const int size = argc == 4 || argc == 5 ? std::atoi(argv[3]) : 0;
     if (size <= 0) {
-        std::fprintf(stderr, "usage: icongen <icon.svg> <icon.png> <size in pixels>\n");
+        std::fprintf(stderr, "usage: icongen <icon.svg> <icon.png> <size in pixels> [<icon.cpp>]\n");
         return 2;
     }
     if (!writeSvg(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[1]);
         return 1;
     }
-    if (!writePng(QString::fromLocal8Bit(argv[2]), size)) {
+    const QImage image = drawIcon(size);
+    if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
         std::fprintf(stderr, "icongen: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 5 && !writeSource(argv[4], image)) {
+        std::fprintf(stderr, "icongen: cannot write %s\n", argv[4]);
         return 1;
     }
     return 0;

@@ -3,25 +3,32 @@
 //
 //   mapped_ms   fork to the first moment one of the program's windows (_NET_WM_PID) is viewable,
 //               taken from MapNotify events on the root and on the program's windows
-//   content_ms  fork to the first poll at which the probe pixel of that window shows the colour it
-//               still has once the window has settled; polled with GetImage every ~0.2 ms
+//   content_ms  fork to the first poll at which the whole window shows what it still shows once it
+//               has settled (1.5 s later), but for one area left out (-ignore: where the focus ring
+//               comes when the window manager activates the window); polled with GetImage
+//   polls       how many times the window was read, and poll_ms the mean time between two reads
 //   pss_kb      proportional set size from /proc/PID/smaps_rollup, after the idle period
 //   uss_kb      its private part then (Private_Clean + Private_Dirty), which no other process shares
+//   dirty_kb    Private_Dirty alone: the pages the process itself has written, which neither the
+//               page cache nor other processes mapping the same libraries move
 //   rss_kb      resident set size then; hwm_kb the peak resident set size (VmHWM)
 //   ctxsw       voluntary + involuntary context switches of all threads during the idle period
 //   frame       the frame extents the window manager put around the window (_NET_FRAME_EXTENTS)
 //   outer       the frame's outer geometry on the screen, x,y,w,h
+//   probe_before, probe_settled   the colour of the probe pixel at the mapping and once settled
 //
-// usage: bench_xwatch [-probe X,Y] [-settle SECONDS] [-idle SECONDS] -- PROGRAM [ARGS...]
+// usage: bench_xwatch [-probe X,Y] [-ignore X,Y,W,H] [-settle SECONDS] [-idle SECONDS] -- PROGRAM [ARGS...]
 
 #include <xcb/xcb.h>
 
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +129,34 @@ long pixel(xcb_window_t w, int x, int y)
     return v;
 }
 
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// The window's content as far as it is compared: its size and its pixels (32 bits each at depth
+// 24), with the ignored area cleared. Empty if it cannot be read.
+std::vector<uint8_t> snapshot(xcb_window_t w, int width, int height, const Rect& ignore)
+{
+    auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u),
+                                  nullptr);
+    if (!r)
+        return {};
+    const uint8_t* data = xcb_get_image_data(r);
+    const std::size_t length = static_cast<std::size_t>(xcb_get_image_data_length(r));
+    std::vector<uint8_t> out(8);
+    std::memcpy(out.data(), &width, 4);
+    std::memcpy(out.data() + 4, &height, 4);
+    out.insert(out.end(), data, data + length);
+    free(r);
+    if (length != static_cast<std::size_t>(width) * height * 4)
+        fail("the window is not 32 bits a pixel");
+    for (int y = std::max(ignore.y, 0); y < std::min(ignore.y + ignore.h, height); ++y)
+        for (int x = std::max(ignore.x, 0); x < std::min(ignore.x + ignore.w, width); ++x)
+            std::memset(out.data() + 8 + (static_cast<std::size_t>(y) * width + x) * 4, 0, 4);
+    return out;
+}
+
 std::string slurp(const std::string& path)
 {
     std::ifstream in(path);
@@ -163,6 +198,7 @@ long contextSwitches(pid_t pid, int* threads)
 int main(int argc, char** argv)
 {
     int probeX = 78, probeY = 80;
+    Rect ignore;
     double settleS = 1.5, idleS = 5;
     int i = 1;
     for (; i < argc; ++i) {
@@ -173,15 +209,22 @@ int main(int argc, char** argv)
         }
         if (a == "-probe" && i + 1 < argc)
             std::sscanf(argv[++i], "%d,%d", &probeX, &probeY);
+        else if (a == "-ignore" && i + 1 < argc)
+            std::sscanf(argv[++i], "%d,%d,%d,%d", &ignore.x, &ignore.y, &ignore.w, &ignore.h);
         else if (a == "-settle" && i + 1 < argc)
             settleS = std::atof(argv[++i]);
         else if (a == "-idle" && i + 1 < argc)
             idleS = std::atof(argv[++i]);
         else
-            fail("usage: bench_xwatch [-probe X,Y] [-settle S] [-idle S] -- PROGRAM [ARGS...]");
+            fail("usage: bench_xwatch [-probe X,Y] [-ignore X,Y,W,H] [-settle S] [-idle S] -- PROGRAM [ARGS...]");
     }
     if (i >= argc)
         fail("no program given");
+
+    // Each read of the window is a reply of about a megabyte: kept on the heap rather than mapped
+    // and unmapped each time, so that a read costs the same for every program watched.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
@@ -261,30 +304,51 @@ int main(int argc, char** argv)
         free(e);
     }
 
-    // The probe pixel from the mapping on, until the window has settled: its changes, timed.
-    std::vector<std::pair<double, long>> changes;
+    // The window from the mapping on, until it has settled: each change of its content, timed. Its
+    // size is followed through ConfigureNotify, which its event mask already asks for.
+    int width = 0, height = 0;
+    {
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        if (!g)
+            fail("get_geometry");
+        width = g->width;
+        height = g->height;
+        free(g);
+    }
+    std::vector<std::pair<double, std::vector<uint8_t>>> changes;
     const long before = pixel(window, probeX, probeY);
-    changes.emplace_back(mapped, before);
+    changes.emplace_back(mapped, snapshot(window, width, height, ignore));
+    long polls = 1;
     const double settleUntil = nowMs() + settleS * 1000;
     while (nowMs() < settleUntil) {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+                const auto* ce = reinterpret_cast<xcb_configure_notify_event_t*>(e);
+                if (ce->window == window) {
+                    width = ce->width;
+                    height = ce->height;
+                }
+            }
             free(e);
-        const long p = pixel(window, probeX, probeY);
+        }
+        std::vector<uint8_t> now = snapshot(window, width, height, ignore);
         const double t = nowMs() - t0;
-        if (p != changes.back().second)
-            changes.emplace_back(t, p);
+        ++polls;
+        if (now != changes.back().second)
+            changes.emplace_back(t, std::move(now));
         usleep(200);
     }
-    const long settled = changes.back().second;
+    const double pollMs = (nowMs() - t0 - mapped) / static_cast<double>(polls);
+    const long settled = pixel(window, probeX, probeY);
     double content = -1;
-    for (const auto& [t, p] : changes)
-        if (p == settled) {
+    for (const auto& [t, image] : changes)
+        if (image == changes.back().second) {
             content = t;
             break;
         }
-    // If the pixel already had its settled colour at the first look, the paint came before it:
-    // content_ms is then the mapping time. bench/run checks that the settled colour is the
-    // program's own (light, on the black screen left by the previous run), not what lay there.
+    // If the window already showed its settled content at the first look, the paint came before
+    // it: content_ms is then the mapping time. bench/run checks that the probe's settled colour is
+    // the program's own (light, on the black screen left by the previous run), not what lay there.
 
     // Where the window manager put it.
     std::vector<uint32_t> frame = cardinals(window, frameExtents);
@@ -313,17 +377,19 @@ int main(int argc, char** argv)
     const std::string pid = std::to_string(child);
     const std::string rollup = slurp("/proc/" + pid + "/smaps_rollup");
     const long pss = field(rollup, "Pss:");
-    const long uss = field(rollup, "Private_Clean:") + field(rollup, "Private_Dirty:");
+    const long dirty = field(rollup, "Private_Dirty:");
+    const long uss = field(rollup, "Private_Clean:") + dirty;
     const std::string status = slurp("/proc/" + pid + "/status");
     const long rss = field(status, "VmRSS:");
     const long hwm = field(status, "VmHWM:");
     killChild();
 
-    std::printf("mapped_ms=%.3f content_ms=%.3f pss_kb=%ld uss_kb=%ld rss_kb=%ld hwm_kb=%ld ctxsw=%ld threads=%d "
-                "frame=%u,%u,%u,%u outer=%d,%d,%d,%d probe_before=%06lx probe_settled=%06lx changes=%zu\n",
-                mapped, content, pss, uss, rss, hwm, switchesAfter - switchesBefore, threadsAfter, frame[0], frame[2],
-                frame[1], frame[3], outerX, outerY, outerW, outerH, before & 0xffffff, settled & 0xffffff,
-                changes.size() - 1);
+    std::printf("mapped_ms=%.3f content_ms=%.3f polls=%ld poll_ms=%.3f pss_kb=%ld uss_kb=%ld dirty_kb=%ld rss_kb=%ld "
+                "hwm_kb=%ld ctxsw=%ld threads=%d frame=%u,%u,%u,%u outer=%d,%d,%d,%d probe_before=%06lx "
+                "probe_settled=%06lx changes=%zu\n",
+                mapped, content, polls, pollMs, pss, uss, dirty, rss, hwm, switchesAfter - switchesBefore, threadsAfter,
+                frame[0], frame[2], frame[1], frame[3], outerX, outerY, outerW, outerH, before & 0xffffff,
+                settled & 0xffffff, changes.size() - 1);
     xcb_disconnect(c);
     return 0;
 }

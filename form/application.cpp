@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -35,6 +36,10 @@ void TApplication::Initialize()
     // without opening anything.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The window takes no text, only clicks and keys on buttons, so it needs no input method:
+    // without one the toolkit does not load its compose plugin at start. A user's choice stands.
+    if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
+        qputenv("QT_IM_MODULE", "none");
     if (const auto problem = choosePlatform()) {
         std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
         std::exit(1);
@@ -43,8 +48,10 @@ void TApplication::Initialize()
     qt_ = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
     quietAccessibilityKeyTimeouts();
-    checkFonts();
     UseProgramStyle();
+    // Fusion draws each button face into a picture and would keep every one for later repaints,
+    // about 90 kB for this window; redrawing a face costs microseconds and draws the same pixels.
+    QPixmapCache::setCacheLimit(0);
 }
 
 void UseProgramStyle()
@@ -54,7 +61,13 @@ void UseProgramStyle()
 
 int TApplication::Run()
 {
-    MainForm()->show();
-    MainForm()->activateWindow();
+    TForm* form = MainForm();
+    form->show();
+    form->activateWindow();
+    // show() has sent the window to the window manager (the X platform flushes its requests
+    // there); while it is framed and mapped, the font database is read and the texts are measured,
+    // before anything is painted.
+    checkFonts();
+    TLabel::FitDeferred(form);
     return QApplication::exec();
 }

@@ -28,8 +28,10 @@ QColor toQColor(TColor color)
 QStringList fontFamilies()
 {
     // DejaVu Sans Condensed comes closest to the widths the layout was made for; the others cover
-    // Latin and Cyrillic where it is missing.
-    return {"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"};
+    // Latin and Cyrillic where it is missing. One list, shared by every control's font.
+    static const QStringList families{"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "Noto Sans",
+                                      "FreeSans"};
+    return families;
 }
 
 QFont toQFont(const TFont& font)
@@ -72,10 +74,23 @@ void TLabel::fontChanged()
 
 void TLabel::fitToText()
 {
+    if (fittingDeferred) {
+        fitPending_ = true;
+        return;
+    }
+    fitPending_ = false;
     // Without a text there is nothing to measure: the label keeps the size it was given, and its
     // font need not even be loaded before it has something to show.
     if (!text().isEmpty())
         resize(sizeHint());
+}
+
+void TLabel::FitDeferred(QWidget* window)
+{
+    fittingDeferred = false;
+    for (TLabel* label : window->findChildren<TLabel*>())
+        if (label->fitPending_)
+            label->fitToText();
 }
 
 TButton::TButton(QWidget* owner) : TControl<QPushButton>(owner)

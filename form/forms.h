@@ -81,7 +81,8 @@ private:
 };
 
 // A line of static text on the form's colour, in its font's colour. It sizes itself to its
-// caption, growing to the right from Left.
+// caption, growing to the right from Left. Measuring a text loads its font, so while the
+// application is starting (DeferFitting) labels keep their given size until FitDeferred.
 class TLabel : public TControl<QLabel> {
     Q_OBJECT
 public:
@@ -89,11 +90,18 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
 
+    static void DeferFitting() { fittingDeferred = true; }
+    // Ends the deferring and fits each label below the window that waited.
+    static void FitDeferred(QWidget* window);
+
 protected:
     void fontChanged() override;
 
 private:
     void fitToText();
+
+    static inline bool fittingDeferred = false;
+    bool fitPending_ = false;
 };
 
 // The standard push button. Its caption takes the face, size and style of its font but the
@@ -197,9 +205,11 @@ public:
     // and ends the program with status 1.
     void Initialize();
 
+    // Makes a form; its labels are measured only once it is on its way to the screen (Run).
     template <class Form>
     void CreateForm(Form*& reference)
     {
+        TLabel::DeferFitting();
         auto form = std::make_unique<Form>();
         reference = form.get();
         adopt(std::move(form));

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,10 +41,23 @@ class X {
 public:
     explicit X(xcb_connection_t* connection) : c_(connection) {}
 
+    // Each name is asked of the server once: the form asks for the facts on every step of the
+    // window manager's framing, with the first paint waiting behind.
     xcb_atom_t atom(const char* name) const
     {
+        static xcb_connection_t* internedFor = nullptr;
+        static std::map<std::string, xcb_atom_t> interned;
+        if (internedFor != c_) {
+            interned.clear();
+            internedFor = c_;
+        }
+        if (const auto known = interned.find(name); known != interned.end())
+            return known->second;
         auto reply = own(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 1, std::strlen(name), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        if (atom != XCB_ATOM_NONE)
+            interned.emplace(name, atom);
+        return atom;
     }
 
     std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const

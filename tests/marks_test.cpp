@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,46 @@ TEST_P(BitmapHeader, IsAnUncompressed32By32BottomUpWindowsBitmap)
 INSTANTIATE_TEST_SUITE_P(Marks, BitmapHeader,
                          testing::Values(HeaderCase{"cross", marks::crossBitmap, 8, 2102, 1078, 256, {76, 255, 0}},
                                          HeaderCase{"tick", marks::tickBitmap, 24, 3126, 54, 0, {255, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window decodes the bitmaps itself: every pixel as the file's own layout gives it.
+TEST_P(BitmapHeader, DecodesToThePixelsOfTheFile)
+{
+    const Decoded file{GetParam().bytes};
+    const marks::Pixels pixels = marks::decodeBmp(GetParam().bytes);
+    ASSERT_EQ(pixels.width, 32);
+    ASSERT_EQ(pixels.height, 32);
+    ASSERT_EQ(pixels.argb.size(), 32u * 32u);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const marks::Rgb c = file.at(x, y);
+            const std::uint32_t expected = 0xff000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+            ASSERT_EQ(pixels.argb[static_cast<std::size_t>(y * 32 + x)], expected) << x << "," << y;
+        }
+}
+
+struct BadBitmap {
+    const char* name;
+    std::size_t at;         // the byte changed, or the size the file is cut to
+    int value;              // the new value, or -1 to cut the file
+};
+
+class BitmapErrors : public testing::TestWithParam<BadBitmap> {};
+
+TEST_P(BitmapErrors, AreRejected)
+{
+    std::vector<unsigned char> bytes(marks::tickBitmap.begin(), marks::tickBitmap.end());
+    if (GetParam().value < 0)
+        bytes.resize(GetParam().at);
+    else
+        bytes[GetParam().at] = static_cast<unsigned char>(GetParam().value);
+    EXPECT_THROW(marks::decodeBmp(bytes), std::runtime_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, BitmapErrors,
+                         testing::Values(BadBitmap{"not_bm", 1, 'X'}, BadBitmap{"other_header", 14, 12},
+                                         BadBitmap{"compressed", 30, 1}, BadBitmap{"sixteen_bits", 28, 16},
+                                         BadBitmap{"cut_in_the_pixels", 3000, -1}, BadBitmap{"cut_in_the_header", 40, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A mark shows columns 4 to 26 and rows 4 to 25 of its picture: none of it may be transparent,

@@ -24,6 +24,16 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
+std::uint32_t get32(std::span<const unsigned char> b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+[[noreturn]] void badBitmap(const char* what)
+{
+    throw std::runtime_error(std::string("bitmap: ") + what);
+}
+
 }  // namespace
 
 Art parseArt(std::string_view text)
@@ -118,6 +128,39 @@ std::vector<std::uint8_t> encodeBmp(const Art& art)
             }
         }
         out.resize(rowStart + rowBytes, 0);
+    }
+    return out;
+}
+
+Pixels decodeBmp(std::span<const unsigned char> bmp)
+{
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M' || get32(bmp, 14) != 40)
+        badBitmap("not a Windows bitmap with a 40-byte header");
+    const std::uint32_t width = get32(bmp, 18), height = get32(bmp, 22);
+    const unsigned bits = bmp[28] | bmp[29] << 8;
+    if (get32(bmp, 30) != 0 || (bits != 8 && bits != 24))
+        badBitmap("compressed, or not 8 or 24 bits a pixel");
+    if (width == 0 || height == 0 || width > 4096 || height > 4096)
+        badBitmap("no size, or a top-down one");
+    const std::size_t rowBytes = (width * bits / 8 + 3) & ~std::size_t{3};
+    const std::size_t offset = get32(bmp, 10);
+    if (offset < 54 + (bits == 8 ? 1024u : 0u) || offset + rowBytes * height > bmp.size())
+        badBitmap("pixels outside the file");
+
+    Pixels out{static_cast<int>(width), static_cast<int>(height), {}};
+    out.argb.reserve(std::size_t{width} * height);
+    auto rgb = [](unsigned r, unsigned g, unsigned b) { return 0xff000000u | r << 16 | g << 8 | b; };
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t row = offset + (height - 1 - y) * rowBytes;
+        for (std::size_t x = 0; x < width; ++x) {
+            if (bits == 8) {
+                const std::size_t entry = 54 + 4 * std::size_t{bmp[row + x]};
+                out.argb.push_back(rgb(bmp[entry + 2], bmp[entry + 1], bmp[entry]));
+            } else {
+                const std::size_t p = row + 3 * x;
+                out.argb.push_back(rgb(bmp[p + 2], bmp[p + 1], bmp[p]));
+            }
+        }
     }
     return out;
 }

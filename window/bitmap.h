@@ -1,11 +1,13 @@
 #pragma once
 
-// Pixel art as text and its encoding as an uncompressed Windows bitmap. The mark images are kept
-// in the tree as text (one character a pixel, with a legend of colours) and turned into bitmaps
-// when the program is built. No toolkit is involved.
+// Pixel art as text and its encoding as an uncompressed Windows bitmap, and the decoding of such a
+// bitmap back into pixels. The mark images are kept in the tree as text (one character a pixel,
+// with a legend of colours), turned into bitmaps when the program is built and decoded here when
+// the window is made. No toolkit is involved, and no other kind of bitmap is read.
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,5 +35,14 @@ Art parseArt(std::string_view text);
 
 // "BM" file header, 40-byte information header, rows bottom-up, each padded to four bytes.
 std::vector<std::uint8_t> encodeBmp(const Art& art);
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;  // 0xFFRRGGBB, top row first
+};
+
+// The pixels of a bitmap of the form encodeBmp writes: uncompressed, bottom-up, 8 bits a pixel
+// with a palette or 24 bits without. Throws std::runtime_error on any other or a damaged one.
+Pixels decodeBmp(std::span<const unsigned char> bmp);
 
 }  // namespace marks

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "bitmap.h"
 #include "layout.h"
 #include "markdata.h"
 
@@ -11,10 +12,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// Decoded here rather than by Qt's image reader, which would first load every image-format
+// plugin installed to find one for a format it reads by itself.
 QImage loadMark(std::span<const unsigned char> bitmap)
 {
-    return transparentByBottomLeft(
-        QImage::fromData(reinterpret_cast<const uchar*>(bitmap.data()), static_cast<int>(bitmap.size()), "BMP"));
+    const marks::Pixels pixels = marks::decodeBmp(bitmap);
+    const QImage image(reinterpret_cast<const uchar*>(pixels.argb.data()), pixels.width, pixels.height,
+                       QImage::Format_RGB32);
+    return transparentByBottomLeft(image);  // a converted copy, independent of pixels
 }
 
 // Each picture exists once; the six marks that show it share it.

@@ -12,6 +12,9 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >"$stage.log" 2>&1 || { 
 
 expected="usr/bin/lorvante
 usr/share/applications/org.lorvante.Lorvante.desktop
+usr/share/doc/lorvante/changelog.Debian.gz
+usr/share/lintian/overrides/lorvante
+usr/share/man/man6/lorvante.6.gz
 usr/share/icons/hicolor/48x48/apps/org.lorvante.Lorvante.png
 usr/share/icons/hicolor/scalable/apps/org.lorvante.Lorvante.svg
 usr/share/metainfo/org.lorvante.Lorvante.metainfo.xml"
