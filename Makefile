@@ -53,7 +53,7 @@ define need
 	fi
 endef
 
-.PHONY: run test build check-asan bench fuzz package screenshots \
+.PHONY: run test build check-asan bench fuzz package screenshots mutation \
         windows test-windows \
         deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows
 
@@ -112,6 +112,11 @@ fuzz: deps-test build
 	echo "window_fuzz from seed $$seed"; \
 	cd $(BUILD) && LORVANTE_FUZZ_SEED=$$seed LORVANTE_FUZZ_SEQUENCES=$${LORVANTE_FUZZ_SEQUENCES:-200} \
 	  ctest -R window_fuzz --output-on-failure
+
+# The faults of tests/mutation/mutants planted one at a time in a copy of the tree, every test run
+# on each, twice; it lists the ones no test caught.
+mutation: deps-test
+	tests/mutation/run
 
 # A Debian package of the program, in $(BUILD).
 package: deps-package build
