@@ -9,11 +9,13 @@ JOBS ?= $(shell nproc)
 # What building and running the program need from Debian 12.
 RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
 # What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
-# settings daemon needs the session bus) and the tools that drive them from outside, the
+# settings daemon needs the session bus; mutter, whose settings are in dconf) and the tools that
+# drive them from outside, Wayland compositors (weston, mutter) with Qt's Wayland plugin, the
 # accessibility bus, the Orca screen reader with speech-dispatcher, strace, and the tools that
 # check installed files and the package.
 TEST_PACKAGES := libgtest-dev \
                  xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
+                 weston xwayland mutter dconf-gsettings-backend libglib2.0-bin qt6-wayland \
                  dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher \
                  desktop-file-utils appstream dpkg-dev file lintian strace
 # The benchmark watches the program through the X server with a small xcb client of its own.
@@ -51,7 +53,7 @@ define need
 	fi
 endef
 
-.PHONY: run test build check-asan bench fuzz package screenshots \
+.PHONY: run test build check-asan bench fuzz package screenshots mutation \
         windows test-windows \
         deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows
 
@@ -110,6 +112,11 @@ fuzz: deps-test build
 	echo "window_fuzz from seed $$seed"; \
 	cd $(BUILD) && LORVANTE_FUZZ_SEED=$$seed LORVANTE_FUZZ_SEQUENCES=$${LORVANTE_FUZZ_SEQUENCES:-200} \
 	  ctest -R window_fuzz --output-on-failure
+
+# The faults of tests/mutation/mutants planted one at a time in a copy of the tree, every test run
+# on each, twice; it lists the ones no test caught.
+mutation: deps-test
+	tests/mutation/run
 
 # A Debian package of the program, in $(BUILD).
 package: deps-package build

@@ -73,5 +73,10 @@ int TApplication::Run()
     // before anything is painted.
     checkFonts();
     TLabel::FitDeferred(form);
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    if (toolkitTeardownHangs()) {
+        forms_.clear();
+        endWithoutTeardown(status);
+    }
+    return status;
 }

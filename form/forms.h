@@ -173,13 +173,14 @@ public:
     QRect OuterBounds() const { return outer_; }
     // The frame the window manager is expected to put around the window, known before it is first
     // shown, so that it can be mapped at its final size.
-    void ExpectFrame(const QMargins& frame) { expected_ = frame; }
+    void ExpectFrame(const QMargins& frame);
     void Close() { close(); }
     // Has a screen reader speak `text` now, without moving the focus or changing what shows.
     void Announce(const QString& text) { announcer_.Announce(text); }
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class FrameWatch;
@@ -192,6 +193,7 @@ private:
     QRect outer_;            // the outer frame in the normal state
     std::optional<QMargins> expected_;
     QMargins fitted_;        // the frame the client area was last fitted to
+    QPoint corner_;          // where the outer frame stood when last seen with that frame
     std::optional<QMargins> awayFrame_;  // the frame last seen maximised or minimised, until back
     bool placed_ = false;
     bool firstFrame_ = false;  // placed, and not yet fitted to a frame

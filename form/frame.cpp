@@ -59,6 +59,17 @@ void TForm::SetOuterBounds(int left, int top, int width, int height)
 {
     outer_ = QRect(left, top, width, height);
     placed_ = false;
+    // At once, so that the native window is made where it is to stand: weston places a window by
+    // where it was made and takes no later move.
+    if (!windowHandle())
+        place();
+}
+
+void TForm::ExpectFrame(const QMargins& frame)
+{
+    expected_ = frame;
+    if (placed_ && !windowHandle())
+        place();
 }
 
 namespace {
@@ -81,6 +92,10 @@ bool TForm::event(QEvent* event)
     case QEvent::Show:
         if (!placed_)
             place();
+        // On Wayland Qt draws the frame itself, and no move, resize or X property tells of it:
+        // the window's own expose event does.
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
         scheduleFit();
         break;
     case QEvent::Move:
@@ -101,9 +116,17 @@ bool TForm::event(QEvent* event)
     return handled;
 }
 
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        scheduleFit();
+    return QWidget::eventFilter(watched, event);
+}
+
 // Before the window is first mapped, so that the window manager finds it at its place: the client
-// area inside the outer frame, as the frame expected or else the one Qt knows of so far (none, as a
-// rule) leaves it.
+// area inside the outer frame the window manager said it will put around it; else the outer
+// frame's top-left corner, with the frame Qt knows of so far (none, as a rule); or, where the
+// native window was there before the form had its bounds, when it is first shown.
 void TForm::place()
 {
     if (outer_.isNull())
@@ -114,7 +137,12 @@ void TForm::place()
     fitted_ = frame;
     placed_ = true;
     firstFrame_ = true;
-    setGeometry(outer_.marginsRemoved(frame));
+    if (expected_) {
+        setGeometry(outer_.marginsRemoved(frame));
+        return;
+    }
+    resize(outer_.size().shrunkBy(frame));
+    move(outer_.topLeft());
 }
 
 // A window manager changes a window in several steps (frame, state, geometry), each an event of
@@ -124,7 +152,7 @@ void TForm::scheduleFit()
 {
     // Until the first paint, which is of the expected frame, the window manager's steps wait: the
     // answers to the questions asked of the windowing system would keep the first paint waiting.
-    if (!painted_) {
+    if (expected_ && !painted_) {
         fitAfterPaint_ = true;
         return;
     }
@@ -148,21 +176,25 @@ void TForm::fitToFrame()
         awayFrame_ = now.frame;
         return;
     }
-    // Back in the normal state, a window manager may still show the frame and place it had while
-    // maximised (openbox sets the state first, then the frame, then the geometry): that is no new
-    // frame, and the steps still to come bring the look here again.
-    if (awayFrame_ && now.frame == *awayFrame_ && now.frame != fitted_)
+    if (now.frame == fitted_) {
+        awayFrame_.reset();
+        if (now.client.size() == outer_.size().shrunkBy(fitted_))
+            corner_ = now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
         return;
-    awayFrame_.reset();
-    if (now.frame == fitted_)
+    }
+    // A window manager gives a maximised window back in steps (openbox: the normal state, then
+    // the frame, then the geometry). While it still shows the frame the window had maximised, or
+    // the client area is not of the size the form gave it, it has not done yet, and the steps to
+    // come bring the look here again. A client area of another size is also the user's resize,
+    // which stays.
+    if ((awayFrame_ && now.frame == *awayFrame_) || now.client.size() != outer_.size().shrunkBy(fitted_))
         return;
     // Framed anew in the normal state. The first frame goes where the window was placed; a later
-    // one where the frame stood before: the client area, which the window manager leaves in place
-    // (it was placed by its own corner since), less the frame it had.
-    const QPoint corner = firstFrame_ ? outer_.topLeft() : now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
+    // one where the outer frame stood before, as last seen with the frame it had: by now the
+    // window manager may have moved the client area to keep the frame's corner (mutter does), or
+    // not.
+    const QPoint corner = firstFrame_ ? outer_.topLeft() : corner_;
     firstFrame_ = false;
     fitted_ = now.frame;
-    setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()),
-                      QSize(outer_.width() - now.frame.left() - now.frame.right(),
-                            outer_.height() - now.frame.top() - now.frame.bottom())));
+    setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()), outer_.size().shrunkBy(now.frame)));
 }

@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QString>
 
 #include <cstdio>
@@ -84,4 +85,15 @@ void checkFonts()
     std::fprintf(stderr, "lorvante: none of the faces for the window's texts (%s) is installed; "
                  "the Debian package fonts-dejavu-core provides one\n",
                  fontFamilies().join(", ").toStdString().c_str());
+}
+
+bool toolkitTeardownHangs()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void endWithoutTeardown(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -27,7 +27,9 @@ WindowFacts qtFacts(QWindow* window)
     facts.away = (window->windowStates() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
     facts.frame = window->frameMargins();
     facts.client = window->geometry();
-    facts.settled = window->isExposed();
+    // Where Qt draws the frame itself (Wayland), it knows it once the native window is there, and a
+    // client area fitted before the compositor first shows the window is the size it shows.
+    facts.settled = window->handle() && window->isVisible();
     return facts;
 }
 

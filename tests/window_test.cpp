@@ -1,47 +1,401 @@
-// The window as a pupil meets it: built from its layout, clicked and typed at through the window,
-// and looked at pixel by pixel.
+// The window as a pupil meets it, held against what the exercise's description says of it. The 44
+// controls are written out below by hand, row by row, and the board's behaviour comes from the
+// hand-written model in exercise.h: neither is taken from the window's own layout table nor from
+// the quiz core, so that a slip in either shows up here. The window is clicked and typed at
+// through its window, and looked at pixel by pixel on the offscreen platform with Debian 12's
+// DejaVu fonts.
 
+#include "exercise.h"
 #include "form1.h"
-#include "layout.h"
+#include "markdata.h"
 
 #include <QAccessible>
-#include <QFontDatabase>
+#include <QDebug>
 #include <QFontInfo>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
+#include <array>
+#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
 
-QWidget* control(QWidget* form, const char* name)
+enum class Kind { Label, BitBtn, SpeedButton, Button };  // TLabel, TBitBtn, TSpeedButton, TButton
+
+struct Rgb {
+    int r, g, b;
+};
+
+constexpr Rgb black{0, 0, 0}, blue{0, 0, 255}, red{255, 0, 0}, green{0, 128, 0};
+constexpr Rgb windowText{-1, -1, -1};  // the system's window-text colour, known only at run time
+
+constexpr bool bold = true, regular = false;
+constexpr bool italic = true, upright = false;
+constexpr bool shown = true, hidden = false;
+constexpr int noTab = -1;
+
+struct Control {
+    const char* name;
+    Kind kind;
+    int left, top, width, height;
+    const char* caption;  // nullptr: none
+    Rgb colour;
+    int px;
+    bool bold, italic;
+    bool visible;  // at start
+    int tab;
+    const char* click;  // the operation a click runs, nullptr: none
+};
+
+using enum Kind;
+
+// The control table of the description, in its order: creation order, which is also the stacking
+// order (a later control lies above an earlier one).
+constexpr std::array<Control, 44> controls{{
+    {"Label1", Label, 48, 40, 11, 20, "1", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label2", Label, 48, 104, 11, 20, "2", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label3", Label, 48, 168, 11, 20, "3", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label4", Label, 48, 232, 11, 20, "4", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label5", Label, 48, 296, 11, 20, "5", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label6", Label, 48, 360, 11, 20, "6", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label7", Label, 600, 16, 69, 20, "2 класс.", red, 16, bold, upright, shown, noTab, nullptr},
+    {"Label8", Label, 72, 40, 33, 20, "Das", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label9", Label, 200, 40, 43, 20, "Anna", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label10", Label, 72, 104, 33, 20, "Das", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label11", Label, 200, 104, 113, 20, "Rudi und Otto", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label12", Label, 152, 168, 30, 20, "das", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label13", Label, 192, 168, 32, 20, "Uli?", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label14", Label, 152, 232, 173, 20, "das Lene und Anton?", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label15", Label, 152, 296, 140, 20, "das ist nicht Ada.", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"Label16", Label, 152, 360, 117, 20, "das ist Hanna.", blue, 16, bold, upright, shown, noTab, nullptr},
+    {"SpeedButton1", SpeedButton, 344, 40, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton2", SpeedButton, 344, 40, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton3", SpeedButton, 344, 104, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton4", SpeedButton, 344, 104, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton5", SpeedButton, 344, 168, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton6", SpeedButton, 344, 168, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton7", SpeedButton, 344, 232, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton8", SpeedButton, 344, 232, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton9", SpeedButton, 344, 296, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton10", SpeedButton, 344, 296, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton11", SpeedButton, 344, 360, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"SpeedButton12", SpeedButton, 344, 360, 23, 22, nullptr, black, 11, regular, upright, hidden, noTab, nullptr},
+    {"Label17", Label, 464, 200, 15, 20, "", red, 16, bold, italic, shown, noTab, nullptr},
+    {"BitBtn1", BitBtn, 72, 72, 65, 17, "ist", green, 19, bold, upright, shown, 0, "BitBtn1Click"},
+    {"BitBtn2", BitBtn, 184, 72, 65, 17, "sind", green, 19, bold, upright, shown, 1, "BitBtn2Click"},
+    {"BitBtn3", BitBtn, 72, 136, 65, 17, "ist", green, 19, bold, upright, shown, 2, "BitBtn3Click"},
+    {"BitBtn4", BitBtn, 184, 136, 65, 17, "sind", green, 19, bold, upright, shown, 3, "BitBtn4Click"},
+    {"BitBtn5", BitBtn, 72, 200, 65, 17, "ist", green, 19, bold, upright, shown, 4, "BitBtn5Click"},
+    {"BitBtn6", BitBtn, 184, 200, 65, 17, "sind", green, 19, bold, upright, shown, 5, "BitBtn6Click"},
+    {"BitBtn7", BitBtn, 72, 264, 65, 17, "ist", green, 19, bold, upright, shown, 6, "BitBtn7Click"},
+    {"BitBtn8", BitBtn, 184, 264, 65, 17, "sind", green, 19, bold, upright, shown, 7, "BitBtn8Click"},
+    {"BitBtn9", BitBtn, 72, 328, 65, 17, "Ja", green, 19, bold, upright, shown, 8, "BitBtn9Click"},
+    {"BitBtn10", BitBtn, 184, 328, 65, 17, "Nein", green, 19, bold, upright, shown, 9, "BitBtn10Click"},
+    {"BitBtn11", BitBtn, 72, 392, 65, 17, "Ja", green, 19, bold, upright, shown, 10, "BitBtn11Click"},
+    {"BitBtn12", BitBtn, 184, 392, 65, 17, "Nain", green, 19, bold, upright, shown, 11, "BitBtn12Click"},
+    {"Button1", Button, 632, 392, 75, 25, "выход", blue, 16, regular, italic, shown, 12, "Button1Click"},
+    {"Button2", Button, 328, 392, 75, 25, "OK", windowText, 24, bold, upright, shown, 13, "Button2Click"},
+    {"Button3", Button, 416, 392, 209, 25, "просмотреть ошибки", blue, 13, bold, italic, hidden, 14, "Button3Click"},
+}};
+
+// The face the program sets every text in, where the description's "MS Sans Serif" is missing.
+// It is the program's choice, not the description's; the pixel checks draw their own text in it.
+const QString face = QStringLiteral("DejaVu Sans Condensed");
+
+const Control& described(const QString& name)
 {
-    auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
+    for (const Control& c : controls)
+        if (name == QLatin1String(c.name))
+            return c;
+    qFatal("no control %s in the description", qPrintable(name));
 }
 
-QString answerName(int n) { return QStringLiteral("BitBtn%1").arg(n); }
-QString markName(int n) { return QStringLiteral("SpeedButton%1").arg(n); }
-
-// What a press of the named button does to a board.
-void run(quiz::Board& board, const QString& button)
+const char* kindName(Kind kind)
 {
-    if (button.startsWith("BitBtn"))
-        board.answer(button.mid(6).toInt());
-    else if (button == "Button2")
-        board.grade();
-    else if (button == "Button3")
-        board.review();
-    else
-        qFatal("no operation for %s", qPrintable(button));
+    static constexpr const char* names[] = {"TLabel", "TBitBtn", "TSpeedButton", "TButton"};
+    return names[static_cast<int>(kind)];
 }
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// 1 to 12 for BitBtn1 ... BitBtn12 and SpeedButton1 ... SpeedButton12.
+int numberOf(const Control& c)
+{
+    const QString name = QString::fromLatin1(c.name);
+    return name.mid(name.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt();
+}
+
+QColor colourOf(Rgb c)
+{
+    if (c.r < 0)
+        return QApplication::palette().color(QPalette::WindowText);
+    return {c.r, c.g, c.b};
+}
+
+QFont fontOf(const Control& c)
+{
+    QFont f(face);
+    f.setPixelSize(c.px);
+    f.setBold(c.bold);
+    f.setItalic(c.italic);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+template <class T>
+QString str(const T& value)
+{
+    QString s;
+    QDebug(&s).noquote().nospace() << value;
+    return s;
+}
+QString str(const QColor& c) { return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
+QString str(QPoint p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()); }
+QString str(QSize s) { return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()); }
+
+// Every way in which what is seen differs from what is described, one sentence each.
+class Differences {
+public:
+    template <class A, class E>
+    void compare(const QString& what, const A& actual, const E& expected)
+    {
+        if (!(actual == expected))
+            add(QStringLiteral("%1 is %2, the description says %3").arg(what, str(actual), str(expected)));
+    }
+    void add(const QString& sentence) { found_ << sentence; }
+    bool none() const { return found_.isEmpty(); }
+    QByteArray text() const { return found_.join(QStringLiteral("; ")).toUtf8(); }
+
+private:
+    QStringList found_;
+};
+
+// What a control should show on a board: its place, whether it shows, its caption.
+struct State {
+    QPoint pos;
+    bool visible;
+    QString caption;
+};
+
+State stateOf(const Control& c, const exercise::Model& m)
+{
+    State s{{c.left, c.top}, c.visible, QString::fromUtf8(c.caption)};
+    if (c.kind == BitBtn) {
+        s.pos = m.answerPos(numberOf(c));
+        s.visible = m.answerVisible(numberOf(c));
+    } else if (c.kind == SpeedButton) {
+        s.visible = m.mark[numberOf(c)];
+    } else if (c.name == QLatin1String("Label17")) {
+        s.caption = m.grade;
+    } else if (c.name == QLatin1String("Button3")) {
+        s.visible = m.reviewShown;
+    }
+    return s;
+}
+
+// The line a label's caption takes: from its Left and Top, as wide as the text, one line high.
+QRect textLine(const Control& c, QPoint pos, const QString& caption)
+{
+    const QFontMetrics metrics(fontOf(c));
+    return {pos, QSize(metrics.horizontalAdvance(caption), metrics.height())};
+}
+
+// Where a control is seen on a board: a button or mark at its place and size, a label's text line.
+QRect placeOf(const Control& c, const exercise::Model& m)
+{
+    const State s = stateOf(c, m);
+    if (c.kind == Label && !s.caption.isEmpty())
+        return textLine(c, s.pos, s.caption);
+    return {s.pos, QSize(c.width, c.height)};
+}
+
+// The area of the window that a visible control takes: a button's or mark's own rectangle, a
+// label's text line with a margin round it in which nothing may show either.
+QRect paintedArea(const Control& c, const exercise::Model& m)
+{
+    const QRect place = placeOf(c, m);
+    return c.kind == Label ? place.adjusted(-3, -3, 3, 3) : place;
+}
+
+QImage markImage(bool tick)
+{
+    const auto bytes = tick ? marks::tickBitmap : marks::crossBitmap;
+    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP").convertToFormat(QImage::Format_RGB32);
+}
+
+QString describeFont(int px, bool isBold, bool isItalic)
+{
+    return QStringLiteral("%1 px %2 %3").arg(px).arg(isBold ? "bold" : "regular", isItalic ? "italic" : "upright");
+}
+
+// The caption as the description has it drawn, by the test itself: a label's text from the top
+// left of its line, within it, on the window's black; a button's centred on its face, clipped to
+// it, in the answer button's font colour or the system's button-text colour of a command. The
+// face is the button's own, taken from a column of it that no caption reaches.
+QImage drawnCaption(const QImage& shot, const Control& c, const QFont& font, QRect area, QPoint place, const QString& caption)
+{
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    painter.setFont(font);
+    if (c.kind == Label) {
+        // The text is seen within the label, whose left edge is its Left: ink that an italic
+        // letter puts left of it is not seen.
+        painter.setClipRect(textLine(c, place, caption));
+        painter.setPen(colourOf(c.colour));
+        const int lineHeight = QFontMetrics(font).height();
+        painter.drawText(QRect(place, QSize(4 * area.width(), lineHeight)), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    } else {
+        const QRect button(place, QSize(c.width, c.height));
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            painter.fillRect(QRect(button.left(), y, button.width(), 1), shot.pixelColor(button.left() + 4, y));
+        painter.setClipRect(button);
+        painter.setPen(c.kind == BitBtn ? colourOf(c.colour) : QApplication::palette().color(QPalette::ButtonText));
+        painter.drawText(button, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    }
+    return image;
+}
+
+int differingPixels(const QImage& shot, const QImage& drawn, QRect area, QPoint shift = {})
+{
+    int n = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QPoint s = area.topLeft() + QPoint(x, y) - shift;
+            n += !QRect(QPoint(), shot.size()).contains(s) || shot.pixel(s) != drawn.pixel(x, y);
+        }
+    return n;
+}
+
+// Where a control's caption is compared: a label's whole area, a button's face inside the frame
+// and focus ring that the style draws round it.
+QRect comparedArea(const Control& c, const exercise::Model& m)
+{
+    return c.kind == Label ? paintedArea(c, m) : placeOf(c, m).adjusted(3, 3, -3, -3);
+}
+
+// The colour most of the ink in `area` has: of the pixels that differ from the bare background.
+QColor commonestInk(const QImage& shot, const QImage& background, QRect area)
+{
+    std::map<QRgb, int> seen;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QRgb p = shot.pixel(area.topLeft() + QPoint(x, y));
+            if (p != background.pixel(x, y))
+                ++seen[p];
+        }
+    const auto most = std::ranges::max_element(seen, {}, [](const auto& entry) { return entry.second; });
+    return most == seen.end() ? QColor() : QColor(most->first);
+}
+
+// Empty when the window shows the control's caption exactly as the test draws it from the
+// description; otherwise what differs and, if asked, what the pixels look like instead: the
+// nearest of the other sizes and styles, moved a little, and the colour of the ink.
+QString captionProblem(const QImage& shot, const Control& c, const exercise::Model& m, bool diagnose)
+{
+    const State s = stateOf(c, m);
+    const QRect area = comparedArea(c, m);
+    const int wrong = differingPixels(shot, drawnCaption(shot, c, fontOf(c), area, s.pos, s.caption), area);
+    if (wrong == 0)
+        return {};
+    QString text = QStringLiteral("%1: %2 of its caption's pixels differ from \"%3\" drawn %4 in %5 at %6")
+                       .arg(QLatin1String(c.name)).arg(wrong).arg(s.caption, describeFont(c.px, c.bold, c.italic),
+                            str(colourOf(c.colour)), str(s.pos));
+    if (!diagnose)
+        return text;
+    // First the nearest size and style at the place, then the nearest shift of that.
+    int best = wrong;
+    Control like = c;
+    for (int px = c.px - 3; px <= c.px + 3; ++px)
+        for (const bool b : {false, true})
+            for (const bool i : {false, true}) {
+                Control other = c;
+                other.px = px;
+                other.bold = b;
+                other.italic = i;
+                const int n = differingPixels(shot, drawnCaption(shot, other, fontOf(other), area, s.pos, s.caption), area);
+                if (n < best) {
+                    best = n;
+                    like = other;
+                }
+            }
+    QPoint shift;
+    const QImage liked = drawnCaption(shot, like, fontOf(like), area, s.pos, s.caption);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const int n = differingPixels(shot, liked, area, {dx, dy});
+            if (n < best) {
+                best = n;
+                shift = {dx, dy};
+            }
+        }
+    QString likeness;
+    if (best < wrong)
+        likeness = QStringLiteral("%1 %2").arg(describeFont(like.px, like.bold, like.italic),
+                                               shift.isNull() ? QStringLiteral("at its place") : QStringLiteral("moved by %1").arg(str(shift)));
+    if (!likeness.isEmpty())
+        text += QStringLiteral("; it looks most like %1 (%2 pixels differ)").arg(likeness).arg(best);
+    const QColor ink = commonestInk(shot, drawnCaption(shot, c, fontOf(c), area, s.pos, QString()), area);
+    text += ink.isValid() ? QStringLiteral("; its commonest ink is %1").arg(str(ink)) : QStringLiteral("; it has no ink");
+    return text;
+}
+
+// What a board looks like on the screen, as the description has it: each caption drawn exactly
+// in its font and colour at its place; each mark's spot showing columns 4 to 26 and rows 4 to 25
+// of its visible marks' images, the later above the earlier, their transparent colour not drawn;
+// and black wherever no visible control is.
+QStringList looksProblems(const QImage& shot, const exercise::Model& m)
+{
+    QStringList found;
+    std::vector<QRect> painted;
+    for (const Control& c : controls) {
+        const State s = stateOf(c, m);
+        if (!s.visible || (c.kind == Label && s.caption.isEmpty()))
+            continue;
+        painted.push_back(paintedArea(c, m));
+        if (c.kind == SpeedButton)
+            continue;
+        const QString problem = captionProblem(shot, c, m, found.isEmpty());  // the first one in detail
+        if (!problem.isEmpty())
+            found << problem;
+    }
+    for (int q = 1; q <= exercise::Questions; ++q) {
+        const QRect spot = exercise::markRect(exercise::crossOf(q));
+        QImage expected(spot.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        for (const int mark : {exercise::crossOf(q), exercise::tickOf(q)}) {  // in stacking order
+            if (!m.mark[mark])
+                continue;
+            const QImage image = markImage(mark == exercise::tickOf(q));
+            const QRgb transparent = image.pixel(0, image.height() - 1);
+            for (int y = 0; y < spot.height(); ++y)
+                for (int x = 0; x < spot.width(); ++x)
+                    if (image.pixel(x + 4, y + 4) != transparent)
+                        expected.setPixel(x, y, image.pixel(x + 4, y + 4));
+        }
+        const int wrong = differingPixels(shot, expected, spot);
+        if (wrong)
+            found << QStringLiteral("the mark spot of question %1 differs in %2 pixels from what its shown marks make").arg(q).arg(wrong);
+    }
+    int stray = 0;
+    QPoint first;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == qRgb(0, 0, 0))
+                continue;
+            if (std::ranges::any_of(painted, [&](const QRect& r) { return r.contains(x, y); }))
+                continue;
+            if (stray++ == 0)
+                first = {x, y};
+        }
+    if (stray)
+        found << QStringLiteral("%1 pixels that are not black where no control shows, the first at %2").arg(stray).arg(str(first));
+    return found;
+}
 
 struct Colour {
     int r, g, b;
@@ -65,9 +419,6 @@ int countPixels(const QImage& image, QRect rect, Test test)
 bool isBlack(Colour c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 bool isRed(Colour c) { return c.r > 200 && c.g < 60 && c.b < 60; }
 bool isBrightGreen(Colour c) { return c.g > 200 && c.r < 60 && c.b < 60; }
-bool isGreenish(Colour c) { return c.g > 100 && c.g > c.r + 40 && c.g > c.b + 40; }
-bool isPaleRed(Colour c) { return c.r > 200 && c.g > 90 && c.g < 170 && c.b > 90 && c.b < 170; }
-bool isBlue(Colour c) { return c.b > 150 && c.r < 80 && c.g < 80; }
 
 }  // namespace
 
@@ -75,51 +426,115 @@ class WindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TForm1> form;
+    exercise::Model model;
 
     void open()
     {
         form = std::make_unique<TForm1>();
         Form1 = form.get();
+        model = {};
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
-    QRect geometryOf(const char* name) { return control(form.get(), name)->geometry(); }
-
-    // A click where the pupil sees the point: it reaches whatever the window has there.
-    void clickAt(QPoint point) { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point); }
-    void click(const QString& name) { clickAt(control(form.get(), qPrintable(name))->geometry().center()); }
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(form->windowHandle(), k, mods); }
-
-    // The widgets show exactly `board`.
-    void expectShows(const quiz::Board& board)
+    QWidget* widget(const char* name)
     {
-        for (int n = 1; n <= 12; ++n) {
-            QWidget* b = control(form.get(), qPrintable(answerName(n)));
-            const quiz::ButtonState& s = board.answerButton(n);
-            QCOMPARE(b->isVisible(), s.visible);
-            QCOMPARE(b->pos(), QPoint(s.left, s.top));
-            QCOMPARE(b->size(), QSize(65, 17));
-            QCOMPARE(control(form.get(), qPrintable(markName(n)))->isVisible(), board.markVisible(n));
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s in the window", name);
+        return w;
+    }
+
+    // A click where the pupil sees the control, by the description: it reaches whatever the
+    // window has there. The model does what the control's operation does.
+    void clickAt(QPoint point) { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point); }
+    void click(const QString& name)
+    {
+        const Control& c = described(name);
+        clickAt(placeOf(c, model).center());
+        if (c.click)
+            model.press(QString::fromLatin1(c.click).chopped(5));
+    }
+    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k); }
+
+    // The widgets show the model's board, every control at its place, in its state. Like the
+    // check of the looks below, it says nothing more once the test has failed: the first
+    // difference is the one to read.
+    void expectShows()
+    {
+        if (QTest::currentTestFailed())
+            return;
+        Differences d;
+        for (const Control& c : controls) {
+            QWidget* w = widget(c.name);
+            const State s = stateOf(c, model);
+            const QString name = QString::fromLatin1(c.name);
+            d.compare(name + QStringLiteral("'s place"), w->pos(), s.pos);
+            d.compare(name + QStringLiteral(" shown"), w->isVisibleTo(form.get()), s.visible);
+            if (c.kind != Label)
+                d.compare(name + QStringLiteral("'s size"), w->size(), QSize(c.width, c.height));
+            else
+                d.compare(name + QStringLiteral("'s caption"), static_cast<QLabel*>(w)->text(), s.caption);
         }
-        QCOMPARE(static_cast<QLabel*>(control(form.get(), "Label17"))->text(), qs(board.gradeText()));
-        QCOMPARE(control(form.get(), "Button3")->isVisible(), board.reviewVisible());
+        d.compare(QStringLiteral("the window shown"), form->isVisible(), !model.closed);
+        QVERIFY2(d.none(), d.text());
+    }
+
+    void expectLooks()
+    {
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList problems = looksProblems(form->grab().toImage(), model);
+        QVERIFY2(problems.isEmpty(), problems.join(QStringLiteral("; ")).toUtf8());
     }
 
     void expectNoOverlap()
     {
-        std::vector<QWidget*> shown;
-        for (const layout::Row& row : layout::controls) {
-            QWidget* w = control(form.get(), row.name);
+        std::vector<QWidget*> showing;
+        for (const Control& c : controls) {
+            QWidget* w = widget(c.name);
             if (w->isVisible() && !w->size().isEmpty())
-                shown.push_back(w);
+                showing.push_back(w);
         }
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            QVERIFY2(QRect(0, 0, 725, 482).contains(shown[i]->geometry()), qPrintable(shown[i]->objectName()));
-            for (std::size_t j = i + 1; j < shown.size(); ++j)
-                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
-                         qPrintable(shown[i]->objectName() + " overlaps " + shown[j]->objectName()));
+        for (std::size_t i = 0; i < showing.size(); ++i) {
+            QVERIFY2(QRect(0, 0, 725, 482).contains(showing[i]->geometry()), qPrintable(showing[i]->objectName()));
+            for (std::size_t j = i + 1; j < showing.size(); ++j)
+                QVERIFY2(!showing[i]->geometry().intersects(showing[j]->geometry()),
+                         qPrintable(showing[i]->objectName() + " overlaps " + showing[j]->objectName()));
         }
+    }
+
+    // The place of a control in the keyboard order of the form's buttons, or noTab.
+    int tabPlace(QWidget* w)
+    {
+        int place = 0;
+        for (QWidget* next = form->nextInFocusChain(); next != form.get(); next = next->nextInFocusChain()) {
+            if (!(next->focusPolicy() & Qt::TabFocus))
+                continue;
+            if (next == w)
+                return place;
+            ++place;
+        }
+        return noTab;
+    }
+
+    // The place of a control among the described ones in the form's stacking order, bottom first.
+    int stackingPlace(QWidget* w)
+    {
+        int place = 0;
+        for (QObject* child : form->children()) {
+            if (child == w)
+                return place;
+            place += std::ranges::any_of(controls, [&](const Control& c) { return child->objectName() == QLatin1String(c.name); });
+        }
+        return -1;
+    }
+
+    static void controlRows()
+    {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            QTest::addRow("%s", controls[i].name) << static_cast<int>(i);
     }
 
 private slots:
@@ -135,68 +550,85 @@ private slots:
         Form1 = nullptr;
     }
 
-    // What must hold of every row of the layout on the built window.
-    void everyControlIsBuiltFromItsRow()
+    void windowAsDescribed()
     {
-        QCOMPARE(form->windowTitle(), QStringLiteral("LORVANTE"));
-        QCOMPARE(form->size(), QSize(725, 482));  // no frame here: the client area is the whole window
-        QCOMPARE(form->palette().color(QPalette::Window), QColor(0, 0, 0));
-
-        std::vector<std::pair<int, QWidget*>> tabbed;
-        for (const layout::Row& row : layout::controls) {
-            QWidget* w = control(form.get(), row.name);
-            const QString where = QString::fromLatin1(row.name);
-            QCOMPARE(QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(layout::kindName(row.control)));
-            QCOMPARE(w->pos(), QPoint(row.left, row.top));
-            if (auto* label = qobject_cast<QLabel*>(w)) {
-                QCOMPARE(label->text(), QString::fromUtf8(row.caption));
-                // A label sizes itself to its text and grows to the right; an empty one keeps its size.
-                if (label->text().isEmpty()) {
-                    QCOMPARE(label->size(), QSize(row.width, row.height));
-                } else {
-                    QCOMPARE(label->size(), label->sizeHint());
-                    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
-                }
-            } else {
-                QCOMPARE(w->size(), QSize(row.width, row.height));
-            }
-            if (auto* button = qobject_cast<QPushButton*>(w))
-                QCOMPARE(button->text(), QString::fromUtf8(row.caption));
-            const QFontInfo face(w->font());
-            QVERIFY2(face.family() == QStringLiteral("DejaVu Sans Condensed"), qPrintable(where + ": " + face.family()));
-            QCOMPARE(w->font().pixelSize(), row.font.Height);
-            QCOMPARE(w->font().bold(), row.font.Bold);
-            QCOMPARE(w->font().italic(), row.font.Italic);
-            QVERIFY2(w->isVisible() == row.visible, qPrintable(where));
-            QCOMPARE(w->focusPolicy(), row.tab == layout::NoTab ? Qt::NoFocus : Qt::StrongFocus);
-            if (row.tab != layout::NoTab)
-                tabbed.emplace_back(row.tab, w);
-        }
-        // The keyboard order is the table's, wrapping round.
-        std::ranges::sort(tabbed);
-        for (std::size_t i = 0; i < tabbed.size(); ++i) {
-            QWidget* next = tabbed[i].second->nextInFocusChain();
-            while (next->focusPolicy() == Qt::NoFocus)
-                next = next->nextInFocusChain();
-            QCOMPARE(next, tabbed[(i + 1) % tabbed.size()].second);
-        }
+        Differences d;
+        d.compare(QStringLiteral("the caption"), form->windowTitle(), QStringLiteral("LORVANTE"));
+        // The offscreen screen draws no frame: the outer frame is the client area.
+        d.compare(QStringLiteral("the outer place"), form->frameGeometry().topLeft(), QPoint(192, 114));
+        d.compare(QStringLiteral("the outer size"), form->frameGeometry().size(), QSize(725, 482));
+        d.compare(QStringLiteral("the colour"), form->palette().color(QPalette::Window), QColor(0, 0, 0));
+        d.compare(QStringLiteral("the window font's height"), form->font().pixelSize(), 11);
+        d.compare(QStringLiteral("the window font bold"), form->font().bold(), false);
+        d.compare(QStringLiteral("the window font italic"), form->font().italic(), false);
+        QVERIFY2(d.none(), d.text());
     }
 
-    void answerButtonsStartWhereTheBoardHasThem()
+    void controlAsDescribed_data() { controlRows(); }
+
+    // Every property the description fixes for one control of its table.
+    void controlAsDescribed()
     {
-        expectShows(quiz::Board{});
+        QFETCH(int, row);
+        const Control& c = controls[static_cast<std::size_t>(row)];
+        QWidget* w = widget(c.name);
+        Differences d;
+        d.compare(QStringLiteral("the kind"), QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(kindName(c.kind)));
+        d.compare(QStringLiteral("Left"), w->x(), c.left);
+        d.compare(QStringLiteral("Top"), w->y(), c.top);
+        const QString caption = QString::fromUtf8(c.caption);
+        if (c.kind == Label && !caption.isEmpty()) {
+            // A label sizes itself to its text: as wide as the text's advance in its font and one
+            // line of it high. The face here is not the one the table's sizes were measured in,
+            // so those are not the sizes to expect; a pixel either way allows for rounding.
+            const QSize text = textLine(c, {}, caption).size();
+            if (std::abs(w->width() - text.width()) > 1 || std::abs(w->height() - text.height()) > 1)
+                d.add(QStringLiteral("the size is %1, its text's is %2").arg(str(w->size()), str(text)));
+        } else {
+            d.compare(QStringLiteral("Width"), w->width(), c.width);
+            d.compare(QStringLiteral("Height"), w->height(), c.height);
+        }
+        TFont font;
+        if (auto* label = qobject_cast<TLabel*>(w)) {
+            d.compare(QStringLiteral("the caption"), label->text(), caption);
+            d.compare(QStringLiteral("the colour it draws in"), label->palette().color(QPalette::WindowText), colourOf(c.colour));
+            font = label->Font();
+        } else if (auto* button = qobject_cast<TButton*>(w)) {
+            d.compare(QStringLiteral("the caption"), button->text(), caption);
+            font = button->Font();
+        } else if (auto* mark = qobject_cast<TSpeedButton*>(w)) {
+            font = mark->Font();
+        }
+        d.compare(QStringLiteral("the font's colour"), toQColor(font.Color), colourOf(c.colour));
+        d.compare(QStringLiteral("the font's height in pixels"), w->font().pixelSize(), c.px);
+        d.compare(QStringLiteral("bold"), w->font().bold(), c.bold);
+        d.compare(QStringLiteral("italic"), w->font().italic(), c.italic);
+        d.compare(QStringLiteral("the face"), QFontInfo(w->font()).family(), face);
+        d.compare(QStringLiteral("visible at start"), w->isVisible(), c.visible);
+        d.compare(QStringLiteral("the place in the keyboard order"), tabPlace(w), c.tab);
+        d.compare(QStringLiteral("taking the focus"), w->focusPolicy() != Qt::NoFocus, c.tab != noTab);
+        d.compare(QStringLiteral("the place in the stacking order"), stackingPlace(w), row);
+        QVERIFY2(d.none(), (QString::fromLatin1(c.name) + ": ").toUtf8() + d.text());
     }
 
-    void nothingOverlapsAndEveryTextFits()
+    void clickRunsItsOperation_data() { controlRows(); }
+
+    // A click on the control, where the description puts it, runs its operation and nothing else;
+    // on a control without one it changes nothing. A control hidden at start is first brought
+    // out: the review command by grading, a mark by a review (a tick after its question's right
+    // answer), with the rest of the board left open for a wrong operation to show in.
+    void clickRunsItsOperation()
     {
-        expectNoOverlap();  // at start
-        for (int side : {0, 1}) {  // and with every sentence answered, all left or all right
-            open();
-            for (int q = 1; q <= 6; ++q)
-                click(answerName(2 * q - 1 + side));
-            click("Button2");
-            expectNoOverlap();
-        }
+        QFETCH(int, row);
+        const Control& c = controls[static_cast<std::size_t>(row)];
+        if (c.kind == SpeedButton && numberOf(c) == exercise::tickOf(exercise::questionOf(numberOf(c))))
+            click(exercise::answerName(exercise::rightButtonOf(exercise::questionOf(numberOf(c)))));
+        if (!c.visible)
+            click(QStringLiteral("Button2"));
+        if (c.kind == SpeedButton)
+            click(QStringLiteral("Button3"));
+        click(QString::fromLatin1(c.name));
+        expectShows();
     }
 
     void clicksAnswerGradeAndReview_data()
@@ -204,34 +636,106 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("grade");
         QTest::addRow("nothing") << QStringList{} << QString();
-        QTest::addRow("first_ist") << QStringList{"BitBtn1"} << QString();
-        QTest::addRow("graded_empty") << QStringList{"Button2"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
-        QTest::addRow("reviewed_empty") << QStringList{"Button2", "Button3"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
-        QTest::addRow("all_right") << QStringList{"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn11", "Button2", "Button3"}
-                                   << QStringLiteral("ОТЛИЧНО!");
+        QTest::addRow("all_left") << QStringList{"BitBtn1", "BitBtn3", "BitBtn5", "BitBtn7", "BitBtn9", "BitBtn11", "Button2", "Button3"}
+                                  << QStringLiteral("УДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("all_right_reviewed") << QStringList{"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn11", "Button2", "Button3"}
+                                            << QStringLiteral("ОТЛИЧНО!");
         QTest::addRow("five_right_nain") << QStringList{"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn12", "Button2", "Button3"}
                                          << QStringLiteral("ХОРОШО!");
-        QTest::addRow("three_right_three_open") << QStringList{"BitBtn2", "BitBtn4", "BitBtn5", "BitBtn8", "Button2"}
-                                                << QStringLiteral("УДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("all_wrong_reviewed") << QStringList{"BitBtn2", "BitBtn3", "BitBtn6", "BitBtn7", "BitBtn9", "BitBtn12", "Button2", "Button3"}
+                                            << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
         QTest::addRow("second_grade_rises") << QStringList{"BitBtn1", "BitBtn4", "Button2", "BitBtn5", "BitBtn8", "BitBtn10", "Button2"}
                                             << QStringLiteral("ХОРОШО!");
-        QTest::addRow("review_adds_the_tick") << QStringList{"Button2", "Button3", "BitBtn11", "Button3"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
         QTest::addRow("second_click_on_chosen") << QStringList{"BitBtn3", "BitBtn3", "Button2"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("exit_after_review") << QStringList{"BitBtn2", "Button2", "Button3", "Button1"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
     }
 
-    // Each click lands on the named control where the pupil sees it; the window then shows the
-    // board that the same operations give.
+    // Each click lands where the pupil sees the control; after each the window shows, in its
+    // widgets and in its pixels, the board that the model has.
     void clicksAnswerGradeAndReview()
     {
         QFETCH(QStringList, clicks);
         QFETCH(QString, grade);
-        quiz::Board expected;
+        expectLooks();
         for (const QString& name : clicks) {
             click(name);
-            run(expected, name);
-            expectShows(expected);
+            expectShows();
+            if (!model.closed)
+                expectLooks();
         }
-        QCOMPARE(static_cast<QLabel*>(control(form.get(), "Label17"))->text(), grade);
+        QCOMPARE(model.grade, grade);
+    }
+
+    void gradeForEveryCount_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("grade");
+        // Unanswered and wrongly answered questions mixed, both counting as not correct.
+        QTest::addRow("0") << QStringList{"BitBtn2", "BitBtn3", "BitBtn6"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("1") << QStringList{"BitBtn1", "BitBtn7", "BitBtn9"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("2") << QStringList{"BitBtn1", "BitBtn4", "BitBtn6", "BitBtn12"} << QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("3") << QStringList{"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn7"} << QStringLiteral("УДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("4") << QStringList{"BitBtn8", "BitBtn10", "BitBtn11", "BitBtn5", "BitBtn2"} << QStringLiteral("УДОВЛЕТВОРИТЕЛЬНО!");
+        QTest::addRow("5") << QStringList{"BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn11"} << QStringLiteral("ХОРОШО!");
+        QTest::addRow("6") << QStringList{"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn11"} << QStringLiteral("ОТЛИЧНО!");
+    }
+
+    // The grade label, graded first with nothing answered and then again after the answers: its
+    // text replaced, its left and top kept, grown or shrunk to the right to fit, in red bold italic.
+    void gradeForEveryCount()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QString, grade);
+        auto* label = static_cast<QLabel*>(widget("Label17"));
+        click("Button2");
+        QCOMPARE(label->text(), QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!"));
+        expectLooks();
+        for (const QString& name : answers)
+            click(name);
+        click("Button2");
+        QCOMPARE(label->text(), grade);
+        QCOMPARE(label->pos(), QPoint(464, 200));
+        const QSize text = textLine(described("Label17"), {}, grade).size();
+        QVERIFY2(std::abs(label->width() - text.width()) <= 1, qPrintable(str(label->size()) + " for text " + str(text)));
+        expectShows();
+        expectLooks();
+    }
+
+    void marksOfEverySentence_data()
+    {
+        QTest::addColumn<int>("question");
+        QTest::addColumn<QString>("right");
+        const char* rights[] = {"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn11"};
+        for (int q = 1; q <= 6; ++q)
+            QTest::addRow("%d", q) << q << QString::fromLatin1(rights[q - 1]);
+    }
+
+    // Unanswered at a review the sentence gets its cross; answered right and reviewed again it
+    // has both marks, and only the tick is seen, since the right mark lies above the wrong one.
+    void marksOfEverySentence()
+    {
+        QFETCH(int, question);
+        QFETCH(QString, right);
+        const QRect spot(344, 40 + 64 * (question - 1), 23, 22);
+        QWidget* cross = widget(qPrintable(QStringLiteral("SpeedButton%1").arg(2 * question - 1)));
+        QWidget* tick = widget(qPrintable(QStringLiteral("SpeedButton%1").arg(2 * question)));
+        click("Button2");
+        click("Button3");
+        QVERIFY(cross->isVisible() && !tick->isVisible());
+        expectShows();
+        expectLooks();
+        QImage shot = form->grab().toImage();
+        QVERIFY(countPixels(shot, spot, [](Colour c) { return c.r == 255 && c.g == 0 && c.b == 0; }) > 60);
+        QCOMPARE(countPixels(shot, spot, [](Colour c) { return !isBlack(c) && !(c.r == 255 && c.g == 0 && c.b == 0); }), 0);
+
+        click(right);
+        click("Button3");
+        QVERIFY(cross->isVisible() && tick->isVisible());
+        expectShows();
+        expectLooks();
+        shot = form->grab().toImage();
+        QVERIFY(countPixels(shot, spot, [](Colour c) { return c.r == 0 && c.g == 255 && c.b == 0; }) > 60);
+        QCOMPARE(countPixels(shot, spot, [](Colour c) { return !isBlack(c) && !(c.r == 0 && c.g == 255 && c.b == 0); }), 0);
     }
 
     void clicksBesideTheControlsChangeNothing_data()
@@ -241,11 +745,9 @@ private slots:
         QTest::addColumn<QPoint>("point");  // a point of the window
         QTest::addRow("background") << QStringList{} << QString() << QPoint(500, 100);
         QTest::addRow("sentence") << QStringList{} << QStringLiteral("Label9") << QPoint();
-        QTest::addRow("school_year") << QStringList{} << QStringLiteral("Label7") << QPoint();
         QTest::addRow("hidden_partner") << QStringList{"BitBtn1"} << QString() << QPoint(184 + 32, 72 + 8);
         QTest::addRow("old_home_of_moved") << QStringList{"BitBtn1"} << QString() << QPoint(72 + 32, 72 + 8);
         QTest::addRow("hidden_review_command") << QStringList{} << QString() << QPoint(416 + 104, 392 + 12);
-        QTest::addRow("visible_mark") << QStringList{"Button2", "Button3"} << QStringLiteral("SpeedButton1") << QPoint();
         QTest::addRow("hidden_mark") << QStringList{} << QString() << QPoint(344 + 11, 104 + 11);
         QTest::addRow("grade_text") << QStringList{"Button2"} << QStringLiteral("Label17") << QPoint();
     }
@@ -257,134 +759,72 @@ private slots:
         QFETCH(QPoint, point);
         for (const QString& name : before)
             click(name);
-        const quiz::Board board = form->Board();
         if (onto.isEmpty())
             clickAt(point);
         else
             click(onto);
-        QVERIFY(form->Board() == board);
-        expectShows(board);
-        QVERIFY(form->isVisible());
+        expectShows();
     }
 
     void keyboardAlone_data()
     {
         QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<QStringList>("operations");  // what the keys must have done, in order
-        QTest::addColumn<QString>("focus");
         const int tab = Qt::Key_Tab, backtab = Qt::Key_Backtab, space = Qt::Key_Space, enter = Qt::Key_Enter,
                   ret = Qt::Key_Return, esc = Qt::Key_Escape;
-        QTest::addRow("focus_starts_on_first_answer") << QList<int>{} << QStringList{} << QStringLiteral("BitBtn1");
-        QTest::addRow("space_answers") << QList<int>{space} << QStringList{"BitBtn1"} << QStringLiteral("BitBtn1");
-        QTest::addRow("tab_then_return") << QList<int>{tab, ret} << QStringList{"BitBtn2"} << QStringLiteral("BitBtn2");
-        QTest::addRow("hidden_partner_is_skipped") << QList<int>{space, tab} << QStringList{"BitBtn1"} << QStringLiteral("BitBtn3");
-        QTest::addRow("backtab_wraps_to_ok") << QList<int>{backtab} << QStringList{} << QStringLiteral("Button2");
-        QTest::addRow("ok_by_enter_then_review") << QList<int>{backtab, enter, tab, space}
-                                                 << QStringList{"Button2", "Button3"} << QStringLiteral("Button3");
-        QTest::addRow("escape_does_nothing") << QList<int>{esc, tab, esc} << QStringList{} << QStringLiteral("BitBtn2");
+        QTest::addRow("focus_starts_on_first_answer") << QList<int>{};
+        QTest::addRow("space_answers") << QList<int>{space};
+        QTest::addRow("tab_then_return") << QList<int>{tab, ret};
+        QTest::addRow("hidden_partner_is_skipped") << QList<int>{space, tab};
+        QTest::addRow("backtab_wraps_to_ok") << QList<int>{backtab};
+        QTest::addRow("ok_by_enter_then_review") << QList<int>{backtab, enter, tab, space};
+        QTest::addRow("escape_does_nothing") << QList<int>{esc, tab, esc};
         // The whole exercise without a mouse: each question's right word, then OK, then the review.
         QTest::addRow("full_run") << QList<int>{space, tab, tab, space, tab, space, tab, tab, space, tab, tab, space,
-                                                tab, space, tab, tab, ret, tab, space}
-                                  << QStringList{"BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn11", "Button2", "Button3"}
-                                  << QStringLiteral("Button3");
+                                                tab, space, tab, tab, ret, tab, space};
     }
 
     void keyboardAlone()
     {
         QFETCH(QList<int>, keys);
-        QFETCH(QStringList, operations);
-        QFETCH(QString, focus);
-        for (int k : keys)
+        for (int k : keys) {
             key(static_cast<Qt::Key>(k));
-        quiz::Board expected;
-        for (const QString& name : operations)
-            run(expected, name);
-        expectShows(expected);
-        QVERIFY(QApplication::focusWidget());
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    }
-
-    void exitCloses_data()
-    {
-        QTest::addColumn<bool>("byKey");
-        QTest::addColumn<QStringList>("before");
-        QTest::addRow("click_at_start") << false << QStringList{};
-        QTest::addRow("click_after_review") << false << QStringList{"BitBtn2", "Button2", "Button3"};
-        QTest::addRow("enter") << true << QStringList{"BitBtn1"};
-    }
-
-    void exitCloses()
-    {
-        QFETCH(bool, byKey);
-        QFETCH(QStringList, before);
-        for (const QString& name : before)
-            click(name);
-        if (byKey) {
-            control(form.get(), "Button1")->setFocus();
-            key(Qt::Key_Enter);
-        } else {
-            click("Button1");
+            if (k == Qt::Key_Tab || k == Qt::Key_Backtab)
+                model.tab(k == Qt::Key_Tab);
+            else if (k != Qt::Key_Escape)
+                model.pressFocused();
         }
-        QVERIFY(!form->isVisible());
+        expectShows();
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), model.focus);
     }
 
+    // In the widgets and on the screen: what the window shows beyond its laid-out size is black.
     void resizingMovesNothing()
     {
         click("BitBtn4");
-        std::vector<QRect> before;
-        for (const layout::Row& row : layout::controls)
-            before.push_back(control(form.get(), row.name)->geometry());
         for (QSize size : {QSize(300, 200), QSize(1200, 780), QSize(725, 482)}) {
             form->resize(size);
             QTRY_COMPARE(form->size(), size);
-            for (std::size_t i = 0; i < layout::controls.size(); ++i)
-                QCOMPARE(control(form.get(), layout::controls[i].name)->geometry(), before[i]);
+            expectShows();
+            if (size.width() > 725)
+                expectLooks();
         }
         form->showMaximized();
         QTRY_VERIFY(form->isMaximized());
-        for (std::size_t i = 0; i < layout::controls.size(); ++i)
-            QCOMPARE(control(form.get(), layout::controls[i].name)->geometry(), before[i]);
+        expectShows();
+        expectLooks();
     }
 
-    // What is hidden leaves the window black; what shows is drawn in its own colours.
-    void pixelsAtStart()
+    void nothingOverlapsAndEveryTextFits()
     {
-        const QImage shot = form->grab().toImage();
-        for (int q = 1; q <= 6; ++q)
-            QCOMPARE(countPixels(shot, QRect(344, 40 + 64 * (q - 1), 23, 22), std::not_fn(isBlack)), 0);
-        QCOMPARE(countPixels(shot, QRect(416, 392, 209, 25), std::not_fn(isBlack)), 0);  // no review command
-        QCOMPARE(countPixels(shot, QRect(464, 200, 240, 20), std::not_fn(isBlack)), 0);  // no grade
-        QVERIFY(countPixels(shot, QRect(600, 16, 69, 20), isRed) > 20);                   // "2 класс."
-        QVERIFY(countPixels(shot, QRect(72, 40, 33, 20), isBlue) > 20);                   // "Das"
-        QVERIFY(countPixels(shot, QRect(72, 72, 65, 17), isGreenish) > 20);               // "ist", green on the face
-        // A command's caption keeps the button-text colour: the blue of its font does not show.
-        QCOMPARE(countPixels(shot, QRect(632, 392, 75, 25), isBlue), 0);
-    }
-
-    void pixelsOfAnswersGradeAndMarks()
-    {
-        for (const char* name : {"BitBtn2", "BitBtn3", "Button2", "Button3"})  // q1 wrong, q2 wrong, rest open
-            click(name);
-        click("BitBtn6");  // q3 wrong, answered after the review
-        click("BitBtn8");  // q4 right, answered after the review
-        click("Button3");  // q4 now has both marks
-        const QImage shot = form->grab().toImage();
-
-        QCOMPARE(countPixels(shot, QRect(72, 72, 65, 17), std::not_fn(isBlack)), 0);  // BitBtn1 hidden
-        QVERIFY(countPixels(shot, QRect(120, 40, 65, 17), isGreenish) > 20);             // BitBtn2 in the gap
-        QVERIFY(countPixels(shot, QRect(464, 200, 200, 20), isRed) > 40);                // the grade, in red
-        for (int q : {1, 2, 3, 5, 6}) {
-            const QRect mark(344, 40 + 64 * (q - 1), 23, 22);
-            QVERIFY2(countPixels(shot, mark, isRed) > 60, qPrintable(QString::number(q)));
-            QCOMPARE(countPixels(shot, mark, isGreenish), 0);
-            QCOMPARE(countPixels(shot, mark.adjusted(-2, -2, 2, 2), [](Colour c) { return !isBlack(c) && !isRed(c); }), 0);
+        expectNoOverlap();  // at start
+        for (int side : {0, 1}) {  // and with every sentence answered, all left or all right
+            open();
+            for (int q = 1; q <= 6; ++q)
+                click(QStringLiteral("BitBtn%1").arg(2 * q - 1 + side));
+            click("Button2");
+            expectNoOverlap();
         }
-        // Both marks of question 4 are shown; the tick lies above the cross, and only it is seen.
-        const QRect both(344, 232, 23, 22);
-        QVERIFY(form->Board().markVisible(7) && form->Board().markVisible(8));
-        QVERIFY(countPixels(shot, both, isBrightGreen) > 60);
-        QCOMPARE(countPixels(shot, both, isRed), 0);
-        QCOMPARE(countPixels(shot, both, isPaleRed), 0);
     }
 
     void accessibility()
@@ -395,25 +835,24 @@ private slots:
         QCOMPARE(window->role(), QAccessible::Window);
 
         auto check = [&] {
-            for (const layout::Row& row : layout::controls) {
-                QWidget* w = control(form.get(), row.name);
+            for (const Control& c : controls) {
+                QWidget* w = widget(c.name);
                 QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
                 QVERIFY(a);
-                const QString where = QString::fromLatin1(row.name);
+                const QString where = QString::fromLatin1(c.name);
                 QVERIFY2(a->state().invisible == !w->isVisible(), qPrintable(where));
-                if (!w->isVisible() || (qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->text().isEmpty()))
+                if (!w->isVisible() || (c.kind == Label && static_cast<QLabel*>(w)->text().isEmpty()))
                     continue;
                 QVERIFY2(!a->text(QAccessible::Name).isEmpty(), qPrintable(where));
-                const QString kind = QString::fromLatin1(layout::kindName(row.control));
-                if (kind == "TSpeedButton") {
+                if (c.kind == SpeedButton) {
                     QCOMPARE(a->role(), QAccessible::Graphic);
-                    QCOMPARE(a->text(QAccessible::Name), row.glyph == layout::Glyph::Tick ? QStringLiteral("верно") : QStringLiteral("ошибка"));
-                } else if (kind == "TLabel") {
+                    QCOMPARE(a->text(QAccessible::Name), numberOf(c) % 2 == 0 ? QStringLiteral("верно") : QStringLiteral("ошибка"));
+                } else if (c.kind == Label) {
                     QCOMPARE(a->role(), QAccessible::StaticText);
                     QCOMPARE(a->text(QAccessible::Name), static_cast<QLabel*>(w)->text());
                 } else {
                     QCOMPARE(a->role(), QAccessible::Button);
-                    QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(row.caption));
+                    QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(c.caption));
                 }
             }
         };
@@ -421,13 +860,13 @@ private slots:
         for (const char* name : {"BitBtn1", "BitBtn3", "Button2", "Button3"})
             click(name);
         check();
-        QCOMPARE(QAccessible::queryAccessibleInterface(control(form.get(), "Label17"))->text(QAccessible::Name), QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(widget("Label17"))->text(QAccessible::Name), QStringLiteral("НЕУДОВЛЕТВОРИТЕЛЬНО!"));
 
         click("BitBtn5");
         click("BitBtn8");
         click("Button2");
         check();
-        QCOMPARE(QAccessible::queryAccessibleInterface(control(form.get(), "Label17"))->text(QAccessible::Name), QStringLiteral("УДОВЛЕТВОРИТЕЛЬНО!"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(widget("Label17"))->text(QAccessible::Name), QStringLiteral("УДОВЛЕТВОРИТЕЛЬНО!"));
     }
 
     // Where the condensed face is missing, the next face still has a real glyph for every text.
@@ -442,23 +881,56 @@ private slots:
         QVERIFY2(families.mid(1).contains(info.family()), qPrintable(info.family()));
         const QFontMetrics metrics(fallback);
         QStringList texts;
-        for (const layout::Row& row : layout::controls)
-            if (row.caption)
-                texts << QString::fromUtf8(row.caption);
+        for (const Control& c : controls)
+            if (c.caption)
+                texts << QString::fromUtf8(c.caption);
         for (int n = 0; n <= 6; ++n)
-            texts << qs(quiz::gradeFor(n));
+            texts << exercise::gradeFor(n);
         for (const QString& text : texts)
             for (char32_t c : text.toUcs4())
                 QVERIFY2(metrics.inFontUcs4(c), qPrintable(QString(text) + ": " + QString::number(c, 16)));
+    }
+
+    void referencePictures_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addRow("start") << QStringList{};
+        QTest::addRow("answered") << QStringList{"BitBtn1", "BitBtn3", "BitBtn6", "BitBtn8", "BitBtn10", "BitBtn12", "Button2"};
+        QTest::addRow("reviewed") << QStringList{"Button2", "Button3", "BitBtn1", "BitBtn4", "BitBtn5", "BitBtn8", "BitBtn10", "BitBtn12", "Button2", "Button3"};
+    }
+
+    // The whole window, pixel for pixel, as in the pictures kept in the tree. A further net under
+    // the checks above, not a replacement for them: a picture made from a faulty window holds the
+    // fault, so each is looked at by eye when it is made (see the README).
+    void referencePictures()
+    {
+        QFETCH(QStringList, clicks);
+        for (const QString& name : clicks)
+            click(name);
+        const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString picture = QStringLiteral(LORVANTE_PICTURES "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
+        if (!qEnvironmentVariableIsEmpty("LORVANTE_REMAKE_PICTURES")) {
+            QVERIFY(shot.save(picture));
+            QSKIP(qPrintable(picture + " made anew: look at it before it is committed"));
+        }
+        const QImage expected(picture);
+        QVERIFY2(!expected.isNull(), qPrintable(picture + " is missing"));
+        const QRect all(QPoint(), shot.size());
+        const int wrong = expected.size() == shot.size() ? differingPixels(shot, expected.convertToFormat(QImage::Format_RGB32), all) : all.width() * all.height();
+        if (wrong) {
+            const QString seen = QCoreApplication::applicationDirPath() + "/" + QTest::currentDataTag() + "-seen.png";
+            shot.save(seen);
+            QFAIL(qPrintable(QStringLiteral("%1 pixels differ from %2; the window as seen is in %3").arg(wrong).arg(picture, seen)));
+        }
     }
 
     // Run by CTest once for each scale factor: everything scales as one, and the marks stay
     // pixel art (every pixel one of the picture's own colours; at 2, exact 2 x 2 blocks).
     void scaled()
     {
-        const qreal dpr = form->devicePixelRatioF();
         if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
             QSKIP("runs with QT_SCALE_FACTOR set");
+        const qreal dpr = form->devicePixelRatioF();
         QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         click("BitBtn2");
         click("BitBtn4");
@@ -482,7 +954,7 @@ private slots:
             // Text, by contrast, is drawn at the scaled size, not stretched: its edges fall within
             // the 2 x 2 blocks that a stretched picture would be made of.
             int mixedBlocks = 0;
-            const QRect grade = control(form.get(), "Label17")->geometry();
+            const QRect grade = widget("Label17")->geometry();
             for (int y = grade.top() * 2; y < grade.bottom() * 2; y += 2)
                 for (int x = grade.left() * 2; x < grade.right() * 2; x += 2) {
                     const QRgb p = shot.pixel(x, y);
@@ -492,7 +964,6 @@ private slots:
         }
         QVERIFY(countPixels(shot, QRect(464, 200, 220, 20), isRed) > 40 * dpr * dpr);
     }
-
 };
 
 QTEST_MAIN(WindowTest)

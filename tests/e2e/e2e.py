@@ -11,6 +11,9 @@ CASE is one of:
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
   alt-f4      one answer, then the window manager's Alt+F4
 Every case above expects exit status 0 and nothing on standard error.
+  no-fonts    started with a font configuration that has no fonts: the window opens all the same,
+              one line on standard error names the Debian package with a face, and the window
+              manager's close ends it with status 0
   no-display  started with DISPLAY naming a display no server has,
   unset-display   with neither DISPLAY nor WAYLAND_DISPLAY set,
   bad-platform    with QT_QPA_PLATFORM naming no plugin: each one line on standard error that
@@ -76,10 +79,8 @@ class Board:
         self.answers = []
 
     def shot(self):
-        """The screen, with the client area's pixels at client coordinates."""
-        full = self.window.session.screenshot()
-        ox, oy, w, h = self.window.client_geometry()
-        return full.crop((ox, oy, w, h))
+        """The client area's pixels at client coordinates."""
+        return self.window.client_shot()
 
     def answered(self, q):
         return next((b for b in self.answers if question_of(b) == q), None)
@@ -233,7 +234,32 @@ def drive(session, case):
         raise SystemExit(f"unknown case {case!r}")
 
 
+# A fontconfig configuration that knows of no font folder, as on a system without any font package.
+NO_FONTS = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><cachedir>{cache}</cachedir></fontconfig>
+"""
+
+
+def run_without_fonts(binary, manager):
+    with Session(manager) as session:
+        config = os.path.join(session.home, "fonts.conf")
+        with open(config, "w") as f:
+            f.write(NO_FONTS.format(cache=os.path.join(session.home, "fontconfig")))
+        program = Program(session, binary, env={"FONTCONFIG_FILE": config})
+        window = session.find_window()
+        window.wait_placed()
+        window.request_close()
+        status = program.wait()
+        lines = program.stderr().splitlines()
+        check(status == 0, f"exit status {status}, not 0; standard error: {program.stderr()!r}")
+        check(len(lines) == 1 and lines[0].startswith("lorvante: ") and "fonts-dejavu-core" in lines[0],
+              f"standard error is not one line naming fonts-dejavu-core: {program.stderr()!r}")
+
+
 def run_case(binary, case, manager):
+    if case == "no-fonts":
+        return run_without_fonts(binary, manager)
     with Session(manager) as session:
         program = Program(session, binary)
         drive(session, case)

@@ -6,7 +6,8 @@ MANAGER is one of xsession.MANAGERS. CHECK is one of:
   states     on a 1024 x 768 screen: the outer frame 725 x 482 at (192, 114) at start; maximised it
              fills the work area and every control keeps its place; restored it is back; minimised
              and restored too; no ConfigureNotify over an idle second; a new frame theme, and the
-             outer frame is the same again; moved to (299, 200), then maximised and restored, it is
+             outer frame is the same again; where the manager can, its decorations taken off and
+             put back, and the outer frame is the same each time; moved to (299, 200), then maximised and restored, it is
              back where it was moved to; closed with "выход", exit status 0, nothing on stderr
   small      on 800 x 600, and on 1024 x 600 with a 40 px panel: the whole outer frame lies inside
              the work area, as near to (192, 114) as that allows
@@ -20,7 +21,8 @@ import time
 
 import e2e
 from Xlib import X
-from xsession import (DEADLINE, EXIT_BUTTON, OUTER, Program, Session, check, main_guard, wait_for)
+from xsession import (DEADLINE, DECORATIONS_TOGGLE, EXIT_BUTTON, OUTER, XWAYLAND, Program, Session, check,
+                      main_guard, wait_for)
 
 
 def margins_line(session, window, when):
@@ -103,8 +105,25 @@ def states(binary, manager):
         margins_line(session, window, "in another theme")
         expect_board(window, "the board in the other frame")
 
+        if manager in DECORATIONS_TOGGLE:
+            for step in ("off", "back on"):
+                before = window.frame_extents()
+                wait_for(lambda: session.x(["xdotool", "getactivewindow"], check=False).strip() == str(window.id),
+                         "the window to be the active one")
+                session.toggle_decorations()
+                wait_for(lambda: window.frame_extents() != before, f"the decorations {step}")
+                window.wait_placed()
+                margins_line(session, window, f"with decorations {step}")
+                expect_board(window, f"the board with decorations {step}")
+
         moved = (299, 200, OUTER[2], OUTER[3])
-        drag_title_bar(session, window, moved[0] - OUTER[0], moved[1] - OUTER[1])
+        if manager in XWAYLAND:
+            # The compositor's title bar takes no pointer that comes through Xwayland: moved as a
+            # pager moves it, by a move request to the manager (_NET_MOVERESIZE_WINDOW) for the
+            # outer frame's corner (gravity 1, north-west).
+            session.x(["wmctrl", "-i", "-r", hex(window.id), "-e", f"1,{moved[0]},{moved[1]},-1,-1"])
+        else:
+            drag_title_bar(session, window, moved[0] - OUTER[0], moved[1] - OUTER[1])
         window.wait_placed(moved)
         maximise(session, window, True)
         wait_for(lambda: window.outer_geometry() == area, "the moved window to be maximised")

@@ -1,7 +1,7 @@
 """The real program on a private X display, driven and looked at from outside.
 
 One module for the end-to-end tests and the screenshot script: a private Xvfb with a window
-manager (openbox, xfwm4), the program started in it, its window found by title, clicks at points
+manager (openbox, xfwm4, mutter), the program started in it, its window found by title, clicks at points
 of its client area, the screen as RGB pixels, PNG files. A session starts the program only once
 its window manager frames new windows: a manager that has claimed the screen may still be
 starting, and openbox loses a window mapped in that time, which then never shows. Everything a Session starts is ended when the session ends, on every
@@ -10,6 +10,7 @@ have gone (a bus's activated services, say) come back to it and can be ended by 
 """
 
 import ctypes
+import glob
 import os
 import re
 import shutil
@@ -100,7 +101,7 @@ def wait_for(condition, what, deadline=DEADLINE):
         time.sleep(POLL)
 
 
-def _become_subreaper():
+def become_subreaper():
     PR_SET_CHILD_SUBREAPER = 36
     libc = ctypes.CDLL(None, use_errno=True)
     libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
@@ -176,6 +177,18 @@ class Screenshot:
     def count(self, rect, predicate):
         return sum(1 for _, p in self.pixels(rect) if predicate(p))
 
+    def find_run(self, colour, length):
+        """The first point, row by row, where length pixels of the colour follow one another."""
+        run = bytes(colour) * length
+        for y in range(self.height):
+            row = self.data[y * self.width * 3:(y + 1) * self.width * 3]
+            at = row.find(run)
+            while at != -1 and at % 3:
+                at = row.find(run, at + 1)
+            if at != -1:
+                return (at // 3, y)
+        return None
+
     def crop(self, rect):
         x0, y0, w, h = rect
         rows = [self.data[((y0 + y) * self.width + x0) * 3:((y0 + y) * self.width + x0 + w) * 3] for y in range(h)]
@@ -220,12 +233,39 @@ class Window:
         return tuple(int(v) for v in m.groups()) if m else None
 
     def outer_geometry(self):
+        if self.session.manager == "weston":
+            return self._weston_outer()
         client, extents = self.client_geometry(), self.frame_extents()
         if not client or not extents:
             return None
         x, y, w, h = client
         left, right, top, bottom = extents
         return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def _weston_outer(self):
+        """weston sets no _NET_FRAME_EXTENTS and keeps every frame window at (0, 0) in X, wherever
+        it shows the window. The frame's size is its frame window's, less the shadow of
+        WESTON_SHADOW pixels that the frame window holds on every side; where the frame stands is
+        read off weston's own picture of the screen, at the top-left corner of the black client
+        area, less the frame's left and top margins."""
+        values = {}
+        for wid, names in ((self.id, ("Relative upper-left X", "Relative upper-left Y", "Width")),
+                           (self._parent(), ("Width", "Height"))):
+            out = self.session.x(["xwininfo", "-id", str(wid)], check=False) if wid else ""
+            for name in names:
+                m = re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
+                if not m:
+                    return None
+                values[(wid, name)] = int(m.group(1))
+        left, top = (values[(self.id, f"Relative upper-left {axis}")] - WESTON_SHADOW for axis in "XY")
+        width, height = (values[(self._parent(), name)] - 2 * WESTON_SHADOW for name in ("Width", "Height"))
+        client = self.session.weston_screenshot().find_run(BLACK, values[(self.id, "Width")])
+        return (client[0] - left, client[1] - top, width, height) if client else None
+
+    def _parent(self):
+        tree = self.session.x(["xwininfo", "-children", "-id", str(self.id)], check=False)
+        m = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+        return int(m.group(1), 16) if m else None
 
     def wait_placed(self, outer=OUTER):
         """Waits until the outer frame stands at outer; returns the client area's geometry."""
@@ -262,13 +302,41 @@ class Window:
         """The window's outer frame, cut out of the screen."""
         return self.session.screenshot().crop(self.outer_geometry())
 
+    def client_shot(self):
+        """The client area's pixels, at client coordinates: cut out of the screen, or, under a
+        compositing manager, the window's own picture, which the manager's view of the screen
+        on Xvfb (mutter's, drawn through OpenGL in software) does not always follow."""
+        geometry = self.client_geometry()
+        check(geometry is not None, "the window is not viewable")
+        x, y, w, h = geometry
+        if self.session.manager not in COMPOSITING:
+            return self.session.screenshot().crop(geometry)
+        data = self.session.capture(["-window", str(self.id)])
+        check(len(data) == w * h * 3, f"a picture of the window of {len(data)} bytes, not {w} x {h} x 3")
+        return Screenshot(w, h, data)
+
 
 # The window managers a session can run, each as a desktop has it.
-MANAGERS = ("openbox", "xfwm4")
+MANAGERS = ("openbox", "xfwm4", "mutter", "weston", "mutter-wayland")
+
+# The managers that are Wayland compositors with Xwayland for X clients (mutter-wayland: headless
+# GNOME on Wayland): each is the X server and the window manager of its X windows at once.
+XWAYLAND = {"weston", "mutter-wayland"}
+WAYLAND_SOCKET = "wayland-lorvante"
+
+WESTON_SHADOW = 32
+
+# The managers that draw the screen themselves from the windows' own pictures.
+COMPOSITING = {"mutter"} | XWAYLAND
+
+# The managers that can take their decorations off a window and put them back, on the user's word.
+DECORATIONS_TOGGLE = {"openbox"}
+OPENBOX_DECORATIONS_KEY = "A-F12"  # not with Ctrl: the server keeps Ctrl+Alt+F keys for itself
 
 # A second theme of each manager, with other frame margins, for a frame that changes while the
 # window is open.
-OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi"}
+OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi",
+               "mutter": "DejaVu Sans Bold 24", "mutter-wayland": "DejaVu Sans Bold 24"}  # mutter: a title bar font
 
 
 class Session:
@@ -289,7 +357,7 @@ class Session:
         self.xlib = None
 
     def __enter__(self):
-        _become_subreaper()
+        become_subreaper()
         self.home = tempfile.mkdtemp(prefix="lorvante-e2e-")
         self.runtime = os.path.join(self.home, "runtime")
         os.mkdir(self.runtime, 0o700)
@@ -307,11 +375,15 @@ class Session:
             if name in os.environ:
                 self.env[name] = os.environ[name]
         try:
-            self._start_x()
-            self._first_key()
+            if self.manager in XWAYLAND:
+                self._start_compositor()
+            else:
+                self._start_x()
+                self._first_key()
             self.xlib = xdisplay.Display(self.display)
             if self.manager:
-                self._start_window_manager()
+                if self.manager not in XWAYLAND:
+                    self._start_window_manager()
                 self._wait_manager_frames()
             if self.panel:
                 self._start_panel()
@@ -359,6 +431,45 @@ class Session:
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
 
+    def _start_compositor(self):
+        """A headless Wayland compositor, which starts Xwayland for X clients: the display that it
+        names in its log."""
+        log = os.path.join(self.home, "compositor.log")
+        width, height = self.screen_size
+        if self.manager == "weston":
+            self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--xwayland",
+                        f"--socket={WAYLAND_SOCKET}", f"--width={width}", f"--height={height}", "--idle-time=0",
+                        f"--log={log}"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            said = r"xserver listening on display (:\d+)"
+        else:
+            self.start_session_bus()
+            with open(log, "wb") as f:
+                self.start(["mutter", "--wayland", "--headless", "--virtual-monitor", f"{width}x{height}",
+                            f"--wayland-display={WAYLAND_SOCKET}"], stdout=f, stderr=subprocess.STDOUT)
+            said = r"Using public X11 display (:\d+)"
+
+        def display():
+            try:
+                with open(log, errors="replace") as f:
+                    m = re.search(said, f.read())
+            except FileNotFoundError:
+                return None
+            return m.group(1) if m else None
+        try:
+            self.display = wait_for(display, f"{self.manager} to name its X display")
+        except Failure as failure:
+            with open(log, errors="replace") as f:
+                tail = f.read()[-600:]
+            raise Failure(f"{failure}; its log ends: {tail!r}") from None
+        self.env["DISPLAY"] = self.display
+        if self.manager == "mutter-wayland":
+            # mutter lets only clients with the key in its authority file onto its Xwayland.
+            self.env["XAUTHORITY"] = wait_for(lambda: next(iter(glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))), None),
+                                              "mutter's X authority file")
+            os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
+        self.env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
+
     def _first_key(self):
         """The first key xdotool sends comes from the server's XTEST keyboard, not from its core
         keyboard, and the switch tells every client that the keyboard mapping changed. A window
@@ -372,12 +483,24 @@ class Session:
             # The system's configuration, in the session's own home, where a theme can be changed.
             config = os.path.join(self.env["XDG_CONFIG_HOME"], "openbox")
             os.makedirs(config)
-            shutil.copy("/etc/xdg/openbox/rc.xml", os.path.join(config, "rc.xml"))
+            with open("/etc/xdg/openbox/rc.xml") as f:
+                rc = f.read()
+            # A key for the manager's own "ToggleDecorations", which the default configuration
+            # binds to none.
+            rc = rc.replace("<keyboard>", f'<keyboard>\n  <keybind key="{OPENBOX_DECORATIONS_KEY}">'
+                            '<action name="ToggleDecorations"/></keybind>', 1)
+            with open(os.path.join(config, "rc.xml"), "w") as f:
+                f.write(rc)
             self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         elif self.manager == "xfwm4":
             # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
             self.start_session_bus()
             self.start(["xfwm4", "--compositor=off", "--sm-client-disable"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        elif self.manager == "mutter":
+            # GNOME's manager as an X11 window manager; its settings through dconf on the session bus.
+            self.start_session_bus()
+            self.start(["mutter", "--x11", "--replace", "--sm-disable"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                  f"{self.manager} to manage the screen")
@@ -455,6 +578,15 @@ class Session:
         elif self.manager == "xfwm4":
             self.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string",
                     "-s", OTHER_THEME["xfwm4"]])
+        elif self.manager in ("mutter", "mutter-wayland"):
+            # mutter draws its title bars in the desktop's theme; a larger title bar font makes them taller.
+            for key, value in (("titlebar-uses-system-font", "false"), ("titlebar-font", OTHER_THEME[self.manager])):
+                self.x(["gsettings", "set", "org.gnome.desktop.wm.preferences", key, value])
+
+    def toggle_decorations(self):
+        """Has the window manager take the active window's decorations off, or put them back."""
+        check(self.manager in DECORATIONS_TOGGLE, f"{self.manager} cannot switch decorations")
+        self.x(["xdotool", "key", "--clearmodifiers", "alt+F12"])
 
     def start_session_bus(self):
         """A D-Bus session bus of the session's own, as a desktop has one; its address."""
@@ -476,10 +608,31 @@ class Session:
             raise Failure(f"{' '.join(argv)} failed with status {result.returncode}: {result.stderr.strip()}")
         return result.stdout
 
-    def screenshot(self):
-        data = subprocess.run(["/usr/bin/import", "-silent", "-window", "root", "-depth", "8", "rgb:-"],
+    def capture(self, what):
+        """A picture taken with ImageMagick's import, as 8-bit RGB bytes."""
+        return subprocess.run(["/usr/bin/import", "-silent"] + what + ["-depth", "8", "rgb:-"],
                               env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=DEADLINE,
                               check=True).stdout
+
+    def weston_screenshot(self):
+        """The screen as weston shows it, taken with its own screenshooter (weston runs with
+        --debug for that, and draws with pixman, not into nothing)."""
+        folder = tempfile.mkdtemp(dir=self.home)
+        try:
+            subprocess.run(["weston-screenshooter"], env=self.env, cwd=folder, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=DEADLINE, check=True)
+            shots = glob.glob(os.path.join(folder, "*.png"))
+            check(len(shots) == 1, f"weston's screenshooter left {len(shots)} pictures")
+            data = subprocess.run(["/usr/bin/convert", shots[0], "-depth", "8", "rgb:-"], capture_output=True,
+                                  timeout=DEADLINE, check=True).stdout
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        width, height = self.screen_size
+        check(len(data) == width * height * 3, f"weston's screenshot of {len(data)} bytes")
+        return Screenshot(width, height, data)
+
+    def screenshot(self):
+        data = self.capture(["-window", "root"])
         width, height = self.screen_size
         check(len(data) == width * height * 3, f"a screenshot of {len(data)} bytes")
         return Screenshot(width, height, data)
@@ -507,7 +660,10 @@ class Program:
         try:
             status = self.process.wait(timeout=deadline)
         except subprocess.TimeoutExpired:
-            raise Failure(f"the program has not ended {deadline:.0f} s later") from None
+            # Whether the close never reached it or it hangs on its way out.
+            shown = self.session.x(["xdotool", "search", "--onlyvisible", "--name", f"^{TITLE}$"], check=False).split()
+            raise Failure(f"the program has not ended {deadline:.0f} s later; its window "
+                          f"{'still shows' if shown else 'is gone'}") from None
         self.stderr_file.close()
         return status
 
