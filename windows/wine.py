@@ -283,7 +283,14 @@ def run_e2e(args):
             Session() as session:
         env = dict(session.env, **wine.env)
         program = Program(session, args.binary, prefix=["wine"], env=wine.env)
-        window = WineWindow(session, args.probe, env)
+        try:
+            window = WineWindow(session, args.probe, env)
+        except Failure as failure:
+            # What Wine said, and whether the program is still there, tell a window Wine never
+            # made from one it made elsewhere.
+            status = program.process.poll()
+            raise Failure(f"{failure}; the program {'is still running' if status is None else f'ended with {status}'}"
+                          f"; standard error: {program.stderr()[-2000:]!r}") from None
         window.wait_placed()
         board = e2e.Board(window.x)
         if args.case == "fonts":
