@@ -198,8 +198,7 @@ private:
     bool placed_ = false;
     bool firstFrame_ = false;  // placed, and not yet fitted to a frame
     bool fitPending_ = false;
-    bool painted_ = false;        // the window has been painted once
-    bool fitAfterPaint_ = false;  // a fit was asked for before that
+    bool painted_ = false;  // the window has been painted once
     std::unique_ptr<class FrameWatch> watch_;
 };
 

@@ -106,8 +106,8 @@ bool TForm::event(QEvent* event)
     case QEvent::Paint:
         if (!painted_) {
             painted_ = true;
-            if (fitAfterPaint_)
-                scheduleFit();
+            if (expected_)
+                scheduleFit();  // the window manager's steps held back until now
         }
         break;
     default:
@@ -152,10 +152,8 @@ void TForm::scheduleFit()
 {
     // Until the first paint, which is of the expected frame, the window manager's steps wait: the
     // answers to the questions asked of the windowing system would keep the first paint waiting.
-    if (expected_ && !painted_) {
-        fitAfterPaint_ = true;
+    if (expected_ && !painted_)
         return;
-    }
     if (fitPending_)
         return;
     fitPending_ = true;

@@ -34,11 +34,6 @@ import glyphs  # noqa: E402
 from xsession import (DEADLINE, EXIT_BUTTON, OK_BUTTON, OUTER, REVIEW_BUTTON, TITLE, Failure, Program,  # noqa: E402
                       Session, check, main_guard, wait_for)
 
-EMPTY_FONTCONFIG = """<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig><cachedir>{cache}</cachedir></fontconfig>
-"""
-
 # What Wine itself, or the toolkit about something Wine lacks, writes on standard error.
 KNOWN_NOTICES = [
     # Debian's wine wrapper, on a machine without the 32-bit half.
@@ -79,7 +74,7 @@ class Wine:
         os.makedirs(self.home, exist_ok=True)
         fontconfig = os.path.join(self.home, "fonts.conf")
         with open(fontconfig, "w") as f:
-            f.write(EMPTY_FONTCONFIG.format(cache=os.path.join(self.home, "fontconfig-cache")))
+            f.write(e2e.NO_FONTS.format(cache=os.path.join(self.home, "fontconfig-cache")))
         self.env = {
             "FONTCONFIG_FILE": fontconfig,
             # No installer of Mono or Gecko pops up: the program needs neither.
