@@ -68,7 +68,7 @@ TForm1::TForm1()
             },
             row.control);
     }
-    std::ranges::sort(tabOrder);
+    std::sort(tabOrder.begin(), tabOrder.end());
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     tabOrder.front().second->setFocus();  // taken as soon as the window is active

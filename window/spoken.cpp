@@ -32,7 +32,7 @@ std::vector<Word> rowLabels(int n)
         if (std::holds_alternative<TLabel* TForm1::*>(row.control) && row.shows.what == layout::Shows::Nothing
             && row.top == question(n).gap.y)
             labels.push_back({row.left, QString::fromUtf8(row.caption)});
-    std::ranges::sort(labels, {}, &Word::left);
+    std::sort(labels.begin(), labels.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
     return labels;
 }
 
@@ -93,8 +93,9 @@ QString sentence(int n, std::string_view word)
     std::vector<Word> words = rowLabels(n);
     words.erase(words.begin());  // the number
     const bool open = word.empty();
-    const auto gap = words.insert(std::ranges::upper_bound(words, question(n).gap.x, {}, &Word::left),
-                                  {question(n).gap.x, open ? gapWord : qs(word)});
+    const auto after = std::upper_bound(words.begin(), words.end(), question(n).gap.x,
+                                        [](int x, const Word& w) { return x < w.left; });
+    const auto gap = words.insert(after, {question(n).gap.x, open ? gapWord : qs(word)});
     if (open) {
         // Said with a pause on either side, as one reads a gap out.
         if (gap != words.begin())
