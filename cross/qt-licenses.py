@@ -1,10 +1,11 @@
-"""Gathers the licence texts of the Qt that goes into lorvante.exe, from Qt's source tree.
+"""Gathers the licence texts of the Qt that a cross build links in, from Qt's source tree.
 
-    qt-licenses.py QT_SOURCE OUT_DIR
+    qt-licenses.py QT_SOURCE OUT_DIR [WHAT]
 
 Writes Qt's own licences (LGPL-3.0 and the GPL-3.0 it builds on), Debian's copyright file of the
-source package, and THIRD-PARTY.txt: each part bundled in Qt Core, Gui and Widgets for Windows
-with its copyright and licence text, as Qt's attribution files list them.
+source package, and THIRD-PARTY.txt: each part bundled in Qt Core, Gui and Widgets with its
+copyright and licence text, as Qt's attribution files list them, for the program WHAT
+(lorvante.exe unless named).
 """
 
 import json
@@ -15,8 +16,8 @@ import sys
 # Qt's own licence and the texts its parts refer to; the commercial licence is not ours to use.
 QT_LICENSES = ["LGPL-3.0-only.txt", "GPL-3.0-only.txt", "GPL-2.0-only.txt"]
 
-# The folders whose attributions describe code that Core, Gui, Widgets or the Windows platform
-# plugin build; the others (network, D-Bus, Vulkan, macOS, Android, the test library, …) are off.
+# The folders whose attributions describe code that Core, Gui, Widgets or the Windows or wasm
+# platform plugin build; the others (network, D-Bus, Vulkan, macOS, Android, the test library, …) are off.
 ATTRIBUTED = [
     "src/3rdparty/blake2", "src/3rdparty/double-conversion", "src/3rdparty/easing",
     "src/3rdparty/freetype", "src/3rdparty/harfbuzz-ng", "src/3rdparty/icc", "src/3rdparty/libpng",
@@ -33,9 +34,10 @@ def entries(folder):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         raise SystemExit(__doc__)
-    source, out = sys.argv[1:]
+    source, out = sys.argv[1:3]
+    what = sys.argv[3] if len(sys.argv) == 4 else "lorvante.exe"
     os.makedirs(out, exist_ok=True)
     for name in QT_LICENSES:
         shutil.copy(os.path.join(source, "LICENSES", name), os.path.join(out, name))
@@ -59,7 +61,7 @@ def main():
                 *texts,
             ])))
     with open(os.path.join(out, "THIRD-PARTY.txt"), "w", encoding="utf-8", newline="\r\n") as f:
-        f.write("Parts of other projects that Qt bundles and that are built into lorvante.exe.\n\n")
+        f.write(f"Parts of other projects that Qt bundles and that are built into {what}.\n\n")
         f.write("\n\n".join(parts) + "\n")
 
 

@@ -28,43 +28,9 @@ configure_file(/usr/share/doc/fonts-dejavu-extra/copyright ${licenses}/dejavu-fo
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${licenses}/gcc-runtime.txt COPYONLY)
 configure_file(/usr/share/doc/mingw-w64-x86-64-dev/copyright ${licenses}/mingw-w64-runtime.txt COPYONLY)
 
-# The program's source as the .exe was built from it: the tracked files, with their uncommitted
-# changes (git stash create makes a commit of them and changes nothing; it prints nothing when
-# there are none).
-find_program(GIT git)
-if(GIT AND EXISTS ${SOURCE_DIR}/.git)
-  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} stash create
-                  OUTPUT_VARIABLE tree OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-  if(failed OR tree STREQUAL "")
-    set(tree HEAD)
-  endif()
-  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --format=zip --prefix=lorvante-${VERSION}/
-                          -o ${STAGE}/lorvante-${VERSION}-source.zip ${tree}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "git archive of ${SOURCE_DIR} failed")
-  endif()
-else()
-  # An unpacked source tarball: every file but the build folders.
-  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
-  list(FILTER sources EXCLUDE REGEX "^(build[^/]*|Testing)/")
-  if(NOT sources)
-    message(FATAL_ERROR "no source files under ${SOURCE_DIR}")
-  endif()
-  list(SORT sources)
-  set(copy ${STAGE}/source/lorvante-${VERSION})
-  foreach(f IN LISTS sources)
-    get_filename_component(d ${copy}/${f} DIRECTORY)
-    file(COPY ${SOURCE_DIR}/${f} DESTINATION ${d})
-  endforeach()
-  list(TRANSFORM sources PREPEND lorvante-${VERSION}/)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${STAGE}/lorvante-${VERSION}-source.zip --format=zip -- ${sources}
-                  WORKING_DIRECTORY ${STAGE}/source RESULT_VARIABLE failed)
-  file(REMOVE_RECURSE ${STAGE}/source)
-  if(failed)
-    message(FATAL_ERROR "packing the source of ${SOURCE_DIR} failed")
-  endif()
-endif()
+# The program's source as the .exe was built from it.
+include(${CMAKE_CURRENT_LIST_DIR}/../cross/source-archive.cmake)
+lorvante_source_archive(${SOURCE_DIR} ${VERSION} ${STAGE}/lorvante-${VERSION}-source.zip)
 
 file(REMOVE ${ZIP})
 get_filename_component(parent ${STAGE} DIRECTORY)

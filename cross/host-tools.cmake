@@ -1,5 +1,5 @@
-# In a cross build the tools that run during the build (the mark encoder and the icon painter)
-# come from a native build of the same tree, named by LORVANTE_HOST_BUILD.
+# In a cross build (Windows, the browser) the tools that run during the build (the mark encoder
+# and the icon painter) come from a native build of the same tree, named by LORVANTE_HOST_BUILD.
 set(LORVANTE_HOST_BUILD "" CACHE PATH "A native build of this tree, whose build-time tools a cross build runs")
 if(NOT LORVANTE_HOST_BUILD)
   message(FATAL_ERROR "A cross build needs -DLORVANTE_HOST_BUILD=<a native build of this tree> for markgen and icongen")
