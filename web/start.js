@@ -1,0 +1,182 @@
+// Starts the exercise on its page, keeps the screen reader's mirror of its window, shows its end
+// and starts it again. Everything comes from the page's own folder: the program's .js, which
+// defines createQtAppInstance, and its .wasm, fetched and compiled once, so that starting again
+// needs no network.
+'use strict';
+
+(function () {
+  const script = document.currentScript;
+  const program = script.dataset.program;
+  const compiled = compile(program + '.wasm');  // the download starts while the page is read
+  let instance = null;  // the program that runs now
+  let started = false;  // its window has been seen
+
+  function compile(url) {
+    const streamed = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch(url)) : Promise.reject();
+    // A server that sends the .wasm under another type than application/wasm: compiled from bytes.
+    return streamed.catch(() => fetch(url).then((r) => {
+      if (!r.ok)
+        throw new Error(url + ': ' + r.status);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+  }
+
+  const $ = (id) => document.getElementById(id);
+
+  function say(text) {
+    $('status').textContent = text;
+    $('status').hidden = false;
+  }
+
+  function webGL() {
+    const canvas = document.createElement('canvas');
+    try {
+      return Boolean(canvas.getContext('webgl2') || canvas.getContext('webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function failed(error) {
+    instance = null;
+    say('Упражнение не запустилось. Обновите страницу, чтобы попробовать ещё раз.');
+    console.error(error);
+  }
+
+  function start() {
+    if (!webGL()) {
+      say('Этот браузер не может показать упражнение: в нём выключен WebGL.');
+      return;
+    }
+    started = false;
+    const screen = $('screen');
+    const self = {};
+    const live = () => instance === self.module;
+    self.config = {
+      qtContainerElements: [screen],
+      qtFontDpi: 96,
+      instantiateWasm(imports, done) {
+        compiled.then((module) => WebAssembly.instantiate(module, imports).then((i) => done(i, module)))
+          .catch(failed);
+        return {};
+      },
+      print: (text) => live() && console.log(text),
+      printErr: (text) => live() && console.warn(text),
+      onAbort: (what) => live() && failed(what),
+      lorvantePage: {
+        mirror: (buttons, focused) => live() && mirror(buttons, focused),
+        announce: (text) => live() && announce(text),
+        ended: () => live() && setTimeout(end, 0),
+      },
+    };
+    createQtAppInstance(self.config).then((module) => {
+      self.module = module;
+      instance = module;
+    }, failed);
+    // Until the instance is there, its calls are its own.
+    self.module = undefined;
+    instance = undefined;
+  }
+
+  // The first sight of the window: the exercise has the keyboard.
+  function shown() {
+    started = true;
+    $('status').hidden = true;
+    const canvas = $('screen').querySelector('canvas');
+    if (canvas) {
+      canvas.setAttribute('role', 'application');
+      canvas.setAttribute('aria-label', 'LORVANTE');
+      if (!$('mirror').contains(document.activeElement))
+        canvas.focus();
+    }
+  }
+
+  // One real button for each button of the window that the keyboard reaches, in the same order,
+  // with its name and description; pressing one presses the window's, focusing one moves the
+  // window's focus there.
+  function mirror(buttons, focused) {
+    if (!started)
+      shown();
+    const box = $('mirror');
+    const descriptions = $('descriptions');
+    const hadFocus = box.contains(document.activeElement);
+    const existing = new Map([...box.children].map((b) => [Number(b.dataset.id), b]));
+    const wanted = new Set(buttons.map((b) => b.id));
+    for (const [id, element] of existing) {
+      if (!wanted.has(id)) {
+        element.remove();
+        $('lv-description-' + id).remove();
+        existing.delete(id);
+      }
+    }
+    let next = box.firstElementChild;
+    for (const b of buttons) {
+      let element = existing.get(b.id);
+      if (!element) {
+        element = document.createElement('button');
+        element.type = 'button';
+        element.dataset.id = b.id;
+        element.setAttribute('aria-describedby', 'lv-description-' + b.id);
+        element.addEventListener('click', () => instance && instance.lorvantePress(b.id));
+        element.addEventListener('focus', () => instance && instance.lorvanteFocus(b.id));
+        const description = document.createElement('span');
+        description.id = 'lv-description-' + b.id;
+        descriptions.appendChild(description);
+        box.insertBefore(element, next);
+      } else if (element !== next) {
+        box.insertBefore(element, next);
+      }
+      next = element.nextElementSibling;
+      if (element.textContent !== b.name)
+        element.textContent = b.name;
+      const description = $('lv-description-' + b.id);
+      if (description.textContent !== b.description)
+        description.textContent = b.description;
+    }
+    const target = box.querySelector('[data-id="' + focused + '"]');
+    if (hadFocus && target && document.activeElement !== target)
+      target.focus();
+  }
+
+  // Said once, even when it is what was said last.
+  function announce(text) {
+    const news = $('news');
+    news.textContent = '';
+    setTimeout(() => { news.textContent = text; }, 0);
+  }
+
+  function end() {
+    instance = null;
+    $('mirror').replaceChildren();
+    $('descriptions').replaceChildren();
+    $('news').textContent = '';
+    // The ended program keeps its canvas, out of sight and under no name its successor could
+    // take for its own.
+    const screen = $('screen');
+    screen.id = '';
+    screen.hidden = true;
+    for (const canvas of screen.querySelectorAll('canvas'))
+      canvas.removeAttribute('id');
+    const fresh = document.createElement('div');
+    fresh.id = 'screen';
+    const status = document.createElement('p');
+    status.id = 'status';
+    fresh.appendChild(status);
+    screen.after(fresh);
+    $('exercise').hidden = true;
+    $('end').hidden = false;
+    $('again').focus();
+  }
+
+  function again() {
+    $('end').hidden = true;
+    $('exercise').hidden = false;
+    say('Упражнение загружается…');
+    start();
+  }
+
+  document.addEventListener('DOMContentLoaded', () => {
+    $('again').addEventListener('click', again);
+    start();
+  });
+})();
