@@ -30,6 +30,12 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils pyt
 # Wine, on a private X server with a window manager; Pillow draws the expected texts.
 WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
                          python3-xlib python3-pil
+# The browser build: emscripten, and what building Qt for WebAssembly from Debian's source package
+# needs (web/build-qt); fonttools cuts the window's faces to its texts.
+WEB_PACKAGES := emscripten ninja-build dpkg-dev xz-utils patch pkg-config python3 python3-fonttools git
+# Its tests and benchmark: Debian's Chromium, headless, and Firefox ESR under Xvfb, driven by
+# puppeteer-core from npm (web/package.json), for which Node.js and npm are needed.
+WEB_TEST_PACKAGES := chromium firefox-esr xvfb xauth
 
 # Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
 # without either it names them and the command to run, and fails.
@@ -54,8 +60,9 @@ define need
 endef
 
 .PHONY: run test build check-asan bench fuzz package screenshots mutation \
-        windows test-windows \
-        deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows
+        windows test-windows web test-web serve-web bench-web \
+        deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows \
+        deps-web deps-test-web
 
 run: build
 	$(BUILD)/app/lorvante
@@ -96,6 +103,37 @@ windows: deps-windows build
 test-windows: deps-test-windows windows
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target windows_tests
 	ctest --test-dir $(WINDOWS_BUILD)/windows --output-on-failure -j$(JOBS)
+
+# The browser build, cross-built with emscripten against a static Qt for WebAssembly that
+# web/build-qt builds once into the cache; the build-time tools come from the native build.
+# Debian's emscripten comes with its libraries built in a frozen cache: EM_CACHE stays unset. Its
+# JavaScript tools find acorn among Debian's node modules; binaryen takes as many cores as asked.
+WEB_BUILD ?= build-web
+WEB_ENV := env -u EM_CACHE NODE_PATH=/usr/share/nodejs BINARYEN_CORES=$(JOBS)
+web: deps-web build
+	qt=$$($(WEB_ENV) web/build-qt) && \
+	{ grep -qx "LORVANTE_QT_PREFIX:PATH=$$qt" $(WEB_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WEB_BUILD); } && \
+	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
+	  -DLORVANTE_HOST_BUILD=$(abspath $(BUILD)) -DLORVANTE_QT_PREFIX=$$qt >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+# The page in Chromium (headless) and Firefox ESR (under Xvfb), served from 127.0.0.1. The test
+# tools come from npm as web/package-lock.json has them, and never download a browser.
+WEB_NODE_TOOLS := cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+test-web: deps-test-web web
+	$(WEB_NODE_TOOLS)
+	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs
+
+# The page on http://127.0.0.1:8080/ for trying it out (WEB_PORT=… for another port).
+serve-web: web
+	node web/serve.mjs $(wildcard $(WEB_BUILD)/lorvante-*-web) $(or $(WEB_PORT),8080)
+
+# The page against a bare Qt window built the same way, in headless Chromium (web/bench.mjs).
+bench-web: deps-test-web web
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
+	$(WEB_NODE_TOOLS)
+	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node web/bench.mjs
 
 # Start-up, memory and idleness of the real program against a bare Qt window.
 bench: deps-bench build
@@ -140,3 +178,12 @@ deps-windows:
 	$(call need,$(RUN_PACKAGES) $(WINDOWS_PACKAGES))
 deps-test-windows:
 	$(call need,$(RUN_PACKAGES) $(WINDOWS_PACKAGES) $(WINDOWS_TEST_PACKAGES))
+deps-web:
+	$(call need,$(RUN_PACKAGES) $(WEB_PACKAGES))
+# Node.js and npm from Debian where the machine has no npm of its own (a Node.js from elsewhere
+# brings its npm, and Debian's npm would not go with it).
+deps-test-web: deps-web
+	$(call need,$(WEB_TEST_PACKAGES))
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps-npm
+deps-npm:
+	$(call need,nodejs npm)

@@ -43,7 +43,25 @@
     console.error(error);
   }
 
+  // The window's size in CSS pixels, made up to the nearest that covers whole pixels of the
+  // screen at its pixel ratio (728 x 484 at 1.25, 726 x 482 at 1.5): Qt draws the window at the
+  // ratio, and a size between pixels would have it stretched onto the canvas, blurred. What is
+  // added beyond the layout is the window's black.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const whole = (css) => {
+      for (let size = css; size < css + 20; ++size)
+        if (Math.abs(size * ratio - Math.round(size * ratio)) < 1e-6)
+          return size;
+      return css;
+    };
+    const screen = $('screen');
+    screen.style.width = whole(725) + 'px';
+    screen.style.height = whole(482) + 'px';
+  }
+
   function start() {
+    fit();
     if (!webGL()) {
       say('Этот браузер не может показать упражнение: в нём выключен WebGL.');
       return;
@@ -155,8 +173,9 @@
     const screen = $('screen');
     screen.id = '';
     screen.hidden = true;
+    $('status').remove();
     for (const canvas of screen.querySelectorAll('canvas'))
-      canvas.removeAttribute('id');
+      canvas.id = 'ended-' + canvas.id;
     const fresh = document.createElement('div');
     fresh.id = 'screen';
     const status = document.createElement('p');
@@ -177,6 +196,7 @@
 
   document.addEventListener('DOMContentLoaded', () => {
     $('again').addEventListener('click', again);
+    window.addEventListener('resize', fit);
     start();
   });
 })();

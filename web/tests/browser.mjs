@@ -1,0 +1,199 @@
+// What the browser tests share: the built page served from 127.0.0.1, Debian's Chromium (headless)
+// or Firefox ESR (on a private Xvfb) driven through puppeteer-core, the window's pixels as the
+// page shows them, and the comparison with the reference pictures.
+import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync } from 'node:fs';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../serve.mjs';
+import { COMMANDS, GAPS, WINDOW, home, questionOf } from './exercise.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const PICTURES = join(here, '..', '..', 'tests', 'pictures');
+
+// The page's folder in the build, and the address it is served under: its parent is served, so
+// that a request outside the folder would reach the server too and be seen.
+export function webFolder() {
+  const build = process.env.LORVANTE_WEB_BUILD;
+  if (!build)
+    throw new Error('LORVANTE_WEB_BUILD must name the browser build (make test-web sets it)');
+  const name = readdirSync(build).find((n) => /^lorvante-.*-web$/.test(n));
+  if (!name)
+    throw new Error(`${build} holds no page folder: make web`);
+  return { build, name };
+}
+
+export async function servePage(requests = []) {
+  const { build, name } = webFolder();
+  const server = await serve(build, 0, (path) => requests.push(path));
+  return { server, url: `http://127.0.0.1:${server.address().port}/${name}/`, folder: `/${name}/` };
+}
+
+// Headless Chromium with WebGL on its software renderer; its sandbox needs a user other than root.
+export function chromium(extraArgs = []) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', ...extraArgs];
+  if (process.getuid && process.getuid() === 0)
+    args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+}
+
+// A private X server for a browser that gets WebGL only with a display of its own.
+export async function xvfb() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
+                       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+  let errors = '';
+  server.stderr.on('data', (d) => { errors += d; });
+  const display = await new Promise((ok, fail) => {
+    let got = '';
+    server.stdio[3].on('data', (d) => {
+      got += d;
+      if (got.includes('\n'))
+        ok(':' + got.trim());
+    });
+    server.on('exit', (code) => fail(new Error(`Xvfb ended (${code}): ${errors}`)));
+  });
+  return { display, stop: () => server.kill() };
+}
+
+export function firefox(display) {
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false,
+    env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: '' },
+    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, 'datareporting.policy.dataSubmissionEnabled': false },
+  });
+}
+
+// Everything the page says on its console, and every error it throws.
+export function watchConsole(page) {
+  const said = [];
+  page.on('console', (m) => said.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => said.push(`error: ${e.message}`));
+  return said;
+}
+
+export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// Opens the page and waits until the program's window is on it.
+export async function open(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => document.querySelector('#screen canvas') && document.getElementById('status').hidden,
+                             { timeout: 60000 });
+}
+
+// The window's pixels as the screen shows them, in device pixels: { width, height, data } RGBA.
+export async function grab(page) {
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('#screen canvas').getBoundingClientRect();
+    return { x: r.x + window.scrollX, y: r.y + window.scrollY, width: r.width, height: r.height };
+  });
+  const png = PNG.sync.read(Buffer.from(await page.screenshot({ clip: box, captureBeyondViewport: true })));
+  return png;
+}
+
+export function pixel(shot, x, y, scale = 1) {
+  const i = (Math.floor(y * scale) * shot.width + Math.floor(x * scale)) * 4;
+  return [shot.data[i], shot.data[i + 1], shot.data[i + 2]];
+}
+
+export const same = (a, b) => a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+
+// The pixels of a rectangle (in the window's pixels) that pass `test`.
+export function count(shot, [x, y, w, h], test, scale = 1) {
+  let n = 0;
+  for (let j = Math.round(y * scale); j < Math.round((y + h) * scale); ++j)
+    for (let i = Math.round(x * scale); i < Math.round((x + w) * scale); ++i)
+      if (test(pixel(shot, i, j)))
+        ++n;
+  return n;
+}
+
+// Waits until the screen shows what `check` accepts (it returns null then, else what is wrong),
+// as the window repaints in its own time; fails with the last answer if it never does.
+export async function until(page, check, what, ms = 20000) {
+  const deadline = Date.now() + ms;
+  let problem;
+  for (;;) {
+    const shot = await grab(page);
+    problem = check(shot);
+    if (!problem)
+      return shot;
+    if (Date.now() > deadline)
+      throw new Error(`${what}: ${problem}`);
+    await sleep(50);
+  }
+}
+
+export function picture(name) {
+  return PNG.sync.read(readFileSync(join(PICTURES, `${name}.png`)));
+}
+
+// The areas where the window draws text: each label's line, from its Left to the next control on
+// its row, and the inside of each button. There, and only there, a pixel may differ from the
+// reference picture, and only on a glyph's edge: where its colour lies within the colours of the
+// other picture's pixels around it (3 x 3), give or take 16 in each channel, one way or the other.
+// The browser build smooths and hints the edges of a glyph in its own way (Qt's own FreeType
+// there, the system's on the desktop), by up to a pixel; a missing, moved or other glyph changes
+// the inside of its strokes, which no neighbour's colour covers, and every pixel outside the texts
+// (the black, the button faces and their frames, the marks) must be the same.
+const LABEL_LINES = [
+  [48, 40, 71], [48, 104, 71], [48, 168, 71], [48, 232, 71], [48, 296, 71], [48, 360, 71], [600, 16, 723],
+  [72, 40, 119], [200, 40, 343], [72, 104, 119], [200, 104, 343], [152, 168, 191], [192, 168, 343],
+  [152, 232, 343], [152, 296, 343], [152, 360, 343], [464, 200, 723],
+].map(([left, top, end]) => [left - 2, top - 4, end - left + 3, 28]);
+
+export function textAreas() {
+  const buttons = [];
+  for (let b = 1; b <= 12; ++b)
+    for (const [x, y] of [home(b), GAPS[questionOf(b)]])
+      buttons.push([x, y, 65, 17]);  // a caption taller than its button is drawn over its frame
+  return LABEL_LINES.concat(buttons, Object.values(COMMANDS));
+}
+
+export const EDGE_SLACK = 16;
+
+// Whether the colour lies within the colours of the picture's 3 x 3 pixels around (x, y).
+function within(colour, shot, x, y) {
+  const lo = [255, 255, 255], hi = [0, 0, 0];
+  for (let j = Math.max(0, y - 1); j <= Math.min(shot.height - 1, y + 1); ++j)
+    for (let i = Math.max(0, x - 1); i <= Math.min(shot.width - 1, x + 1); ++i) {
+      const p = pixel(shot, i, j);
+      for (let c = 0; c < 3; ++c) {
+        lo[c] = Math.min(lo[c], p[c]);
+        hi[c] = Math.max(hi[c], p[c]);
+      }
+    }
+  return [0, 1, 2].every((c) => colour[c] >= lo[c] - EDGE_SLACK && colour[c] <= hi[c] + EDGE_SLACK);
+}
+
+export function compareToPicture(shot, expected, areas) {
+  if (shot.width !== expected.width || shot.height !== expected.height)
+    return { wrong: shot.width * shot.height, edges: 0, text: `${shot.width} x ${shot.height}, not ${expected.width} x ${expected.height}` };
+  const inText = new Uint8Array(shot.width * shot.height);
+  for (const [x, y, w, h] of areas)
+    for (let j = Math.max(0, y); j < Math.min(shot.height, y + h); ++j)
+      for (let i = Math.max(0, x); i < Math.min(shot.width, x + w); ++i)
+        inText[j * shot.width + i] = 1;
+  let wrong = 0, edges = 0, first = null;
+  for (let y = 0; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) {
+      const seen = pixel(shot, x, y), want = pixel(expected, x, y);
+      if (same(seen, want))
+        continue;
+      const onEdge = inText[y * shot.width + x] && (within(seen, expected, x, y) || within(want, shot, x, y));
+      if (onEdge) {
+        ++edges;
+      } else {
+        ++wrong;
+        first = first || `(${x}, ${y}) is ${seen}, not ${want}`;
+      }
+    }
+  }
+  return { wrong, edges, text: first ? `${wrong} pixels differ beyond glyph edges, first ${first}` : '' };
+}
+
+export { WINDOW };
