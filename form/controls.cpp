@@ -99,10 +99,12 @@ void TBitBtn::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    painter.setPen(toQColor(Font().Color));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    // The caption is taller than the button and reaches its edges: the focus ring goes below it,
+    // so that a focused word is read whole.
     if (hasFocus())
         paintFocus(painter);
+    painter.setPen(toQColor(Font().Color));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 QImage transparentByBottomLeft(const QImage& bitmap)
