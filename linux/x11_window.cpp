@@ -19,9 +19,14 @@
 namespace {
 
 // The frame as the window manager's own window around the client: its offset from the client's
-// edges. Weston's frame window holds a shadow of its theme's margin on every side, which is not
-// part of the frame one sees.
-QMargins frameWindowMargins(const XServer& x, xcb_window_t window, xcb_window_t root, const QRect& client)
+// edges, with the frame window's own place and size. Weston's frame window holds a shadow of its
+// theme's margin on every side, which is not part of the frame one sees.
+struct FrameWindow {
+    QMargins margins;
+    QRect rect;  // the frame window on the screen, shadow included
+};
+
+std::optional<FrameWindow> frameWindowOf(const XServer& x, xcb_window_t window, xcb_window_t root, const QRect& client)
 {
     xcb_connection_t* c = x.connection();
     xcb_window_t frame = window;
@@ -32,18 +37,34 @@ QMargins frameWindowMargins(const XServer& x, xcb_window_t window, xcb_window_t 
         frame = current = tree->parent;
     }
     if (frame == window)
-        return {};
+        return std::nullopt;
     auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr));
     auto at = own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, root, 0, 0), nullptr));
     if (!geometry || !at)
-        return {};
-    QMargins margins(client.left() - at->dst_x, client.top() - at->dst_y,
-                     at->dst_x + geometry->width - client.right() - 1, at->dst_y + geometry->height - client.bottom() - 1);
+        return std::nullopt;
+    const QRect rect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    QMargins margins(client.left() - rect.left(), client.top() - rect.top(), rect.right() - client.right(),
+                     rect.bottom() - client.bottom());
     if (x.windowManagerName(root) == "Weston WM") {
         constexpr int WestonShadow = 32;
         margins -= QMargins(WestonShadow, WestonShadow, WestonShadow, WestonShadow);
     }
-    return margins;
+    return FrameWindow{margins, rect};
+}
+
+// A window manager that resizes the client and then its frame window, in two requests, lets a
+// look fall between them: the client has its new size in a frame window of the old one, whose
+// margins are then the frame's and the change of size together (weston does). Such a look is not
+// settled; the frame window last seen settled around the client tells it.
+struct FrameWindowSeen {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QRect frame;
+    QSize client;
+};
+
+bool frameWindowBehind(const FrameWindowSeen& last, xcb_window_t window, const QRect& frame, const QSize& client)
+{
+    return last.window == window && last.frame == frame && last.client != client;
 }
 
 WindowFacts factsOf(const XServer& x, xcb_window_t window)
@@ -81,9 +102,20 @@ WindowFacts factsOf(const XServer& x, xcb_window_t window)
     if (!icccm.empty() && icccm.front() == 3)
         facts.away = true;
 
-    facts.frame = extents ? *extents : frameWindowMargins(x, window, root, facts.client);
+    static FrameWindowSeen lastSettled;
+    std::optional<FrameWindow> frameWindow;
+    if (extents)
+        facts.frame = *extents;
+    else if ((frameWindow = frameWindowOf(x, window, root, facts.client)))
+        facts.frame = frameWindow->margins;
     // While a window manager builds its frame, the frame window can be smaller than the client.
     facts.settled = facts.frame.left() >= 0 && facts.frame.top() >= 0 && facts.frame.right() >= 0 && facts.frame.bottom() >= 0;
+    if (frameWindow && facts.settled) {
+        if (frameWindowBehind(lastSettled, window, frameWindow->rect, facts.client.size()))
+            facts.settled = false;
+        else
+            lastSettled = {window, frameWindow->rect, facts.client.size()};
+    }
     return facts;
 }
 
