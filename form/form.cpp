@@ -146,8 +146,12 @@ void TForm::fitToFrame()
     }
     if (now.frame == fitted_) {
         awayFrame_.reset();
-        if (now.client.size() == outer_.size().shrunkBy(fitted_))
+        // Framed as fitted: from now on the outer frame's corner is where it is seen, which is the
+        // user's once they move the window.
+        if (now.client.size() == outer_.size().shrunkBy(fitted_)) {
             corner_ = now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
+            firstFrame_ = false;
+        }
         return;
     }
     // A window manager gives a maximised window back in steps (openbox: the normal state, then
