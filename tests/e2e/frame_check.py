@@ -20,9 +20,10 @@ import sys
 import time
 
 import e2e
+from exercise import EXIT_BUTTON, OUTER
+from session import check, main_guard, wait_for
 from Xlib import X
-from xsession import (DEADLINE, DECORATIONS_TOGGLE, EXIT_BUTTON, OUTER, XWAYLAND, Program, Session, check,
-                      main_guard, wait_for)
+from xsession import Program, Session
 
 
 def margins_line(session, window, when):
@@ -105,7 +106,7 @@ def states(binary, manager):
         margins_line(session, window, "in another theme")
         expect_board(window, "the board in the other frame")
 
-        if manager in DECORATIONS_TOGGLE:
+        if session.wm.decorations_key:
             for step in ("off", "back on"):
                 before = window.frame_extents()
                 wait_for(lambda: session.x(["xdotool", "getactivewindow"], check=False).strip() == str(window.id),
@@ -117,7 +118,7 @@ def states(binary, manager):
                 expect_board(window, f"the board with decorations {step}")
 
         moved = (299, 200, OUTER[2], OUTER[3])
-        if manager in XWAYLAND:
+        if session.wm.xwayland:
             # The compositor's title bar takes no pointer that comes through Xwayland: moved as a
             # pager moves it, by a move request to the manager (_NET_MOVERESIZE_WINDOW) for the
             # outer frame's corner (gravity 1, north-west).

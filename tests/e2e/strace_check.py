@@ -21,7 +21,8 @@ import re
 import sys
 
 import e2e
-from xsession import Program, Session, check, main_guard, wait_for
+from session import check, main_guard, wait_for
+from xsession import Program, Session
 
 SYSCALLS = ("open,openat,openat2,creat,mkdir,mkdirat,unlink,unlinkat,rename,renameat,renameat2,"
             "link,linkat,symlink,symlinkat,truncate,socket,connect,bind,listen,execve,execveat,"
@@ -145,8 +146,8 @@ def program_exit(trace):
 
 
 def run(binary, variant):
-    with Session() as session:
-        bus_address = session.start_session_bus() if variant == "session-bus" else None
+    with Session(bus="own" if variant == "session-bus" else None) as session:
+        bus_address = session.env.get("DBUS_SESSION_BUS_ADDRESS")
         trace_path = os.path.join(session.home, "trace.txt")
         strace = ["strace", "-f", "-q", "-s", "512", "-o", trace_path, "-e", f"trace={SYSCALLS}"]
         program = Program(session, binary, prefix=strace)
