@@ -1,7 +1,8 @@
-"""The exercise as its description has it, for the end-to-end tests: the window's place, the six
-questions with their sentences, answer words, right answers, home places and gaps, the commands,
-the keyboard order, the grades and the marks. Written out here by hand, not taken from the
-program, so that a slip in the program shows up against it.
+"""The exercise as it should be, for the end-to-end tests: the window's place, the six questions
+with their sentences, answer words, right answers, home places and gaps, the commands, the
+keyboard order, the grades and the marks. Written out here by hand, as tests/fuzz/exercise.h is
+for the window's own tests, not taken from the program, so that a slip in the program shows up
+against it.
 
 Buttons are numbered as the window names them: answer buttons 1 to 12 (BitBtn1 ...), questions
 1 to 6; question q has button 2q-1 on the left and 2q on the right. Places are (x, y, width,
