@@ -29,28 +29,6 @@ configure_file(/usr/share/doc/fonts-dejavu-extra/copyright ${licenses}/dejavu-fo
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${licenses}/gcc-runtime.txt COPYONLY)
 configure_file(/usr/share/doc/mingw-w64-x86-64-dev/copyright ${licenses}/mingw-w64-runtime.txt COPYONLY)
 
-# Notepad before Windows 10 1903 shows a text with bare LF line ends as one long line, and reads
-# one without a byte-order mark in the ANSI code page, which garbles the README's Russian.
-function(windows_text file)
-  cmake_parse_arguments(PARSE_ARGV 1 with "BOM" "" "")
-  file(READ ${file} text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  if(NOT text MATCHES "\n$")
-    string(APPEND text "\n")
-  endif()
-  string(REPLACE "\n" "\r\n" text "${text}")
-  if(with_BOM)
-    string(ASCII 239 187 191 bom)
-    string(PREPEND text "${bom}")
-  endif()
-  file(WRITE ${file} "${text}")
-endfunction()
-windows_text(${STAGE}/README.txt BOM)
-file(GLOB_RECURSE license_texts ${licenses}/*)
-foreach(text IN LISTS license_texts)
-  windows_text(${text})
-endforeach()
-
 # The program's source as the .exe was built from it: the tracked files, with their uncommitted
 # changes (git stash create makes a commit of them and changes nothing; it prints nothing when
 # there are none).
@@ -88,6 +66,28 @@ else()
     message(FATAL_ERROR "packing the source of ${SOURCE_DIR} failed")
   endif()
 endif()
+
+# Notepad before Windows 10 1903 shows a text with bare LF line ends as one long line, and reads
+# one without a byte-order mark in the ANSI code page, which garbles the README's Russian.
+function(windows_text file)
+  cmake_parse_arguments(PARSE_ARGV 1 with "BOM" "" "")
+  file(READ ${file} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  if(NOT text MATCHES "\n$")
+    string(APPEND text "\n")
+  endif()
+  string(REPLACE "\n" "\r\n" text "${text}")
+  if(with_BOM)
+    string(ASCII 239 187 191 bom)
+    string(PREPEND text "${bom}")
+  endif()
+  file(WRITE ${file} "${text}")
+endfunction()
+windows_text(${STAGE}/README.txt BOM)
+file(GLOB_RECURSE license_texts ${licenses}/*)
+foreach(text IN LISTS license_texts)
+  windows_text(${text})
+endforeach()
 
 # Not beside lorvante.exe, where a teacher might open it instead of the program.
 file(MAKE_DIRECTORY ${STAGE}/source-code)
