@@ -798,6 +798,74 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), model.focus);
     }
 
+    // A pupil working by keyboard reads the focused word whole and sees which button has the
+    // focus: every pixel that the caption, drawn by the test in its font and colour, covers
+    // fully shows in that colour with the focus as without it, and the focus shows on all four
+    // sides of the button.
+    void focusedCaptionWhole_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const Control& c : controls)
+            if (c.tab != noTab)
+                QTest::addRow("%s", c.name) << QString::fromLatin1(c.name);
+    }
+
+    void focusedCaptionWhole()
+    {
+        QFETCH(QString, button);
+        const Control& c = described(button);
+        if (!c.visible) {
+            click("Button2");  // the review command shows from the first grading on
+            model.focus = QStringLiteral("Button2");
+        }
+        for (int tabs = 0; model.focus != button; ++tabs) {
+            QVERIFY2(tabs < 16, "the button is not in the keyboard order");
+            key(Qt::Key_Tab);
+            model.tab(true);
+        }
+        const QImage focused = form->grab().toImage();
+        key(Qt::Key_Tab);
+        model.tab(true);
+        QVERIFY(QApplication::focusWidget() != widget(c.name));
+        const QImage unfocused = form->grab().toImage();
+
+        const QRect area(QPoint(c.left, c.top), QSize(c.width, c.height));
+        const QColor ink = c.kind == BitBtn ? colourOf(c.colour) : QApplication::palette().color(QPalette::ButtonText);
+        const QImage drawn = drawnCaption(unfocused, c, fontOf(c), area, area.topLeft(), QString::fromUtf8(c.caption));
+        const QImage face = drawnCaption(unfocused, c, fontOf(c), area, area.topLeft(), QString());
+        int inked = 0, lostFocused = 0, lostUnfocused = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                if (drawn.pixelColor(x, y) != ink || face.pixelColor(x, y) == ink)
+                    continue;
+                ++inked;
+                lostFocused += focused.pixelColor(area.topLeft() + QPoint(x, y)) != ink;
+                lostUnfocused += unfocused.pixelColor(area.topLeft() + QPoint(x, y)) != ink;
+            }
+        QVERIFY2(inked > 20, qPrintable(QStringLiteral("only %1 pixels of full ink in the drawn caption").arg(inked)));
+        QVERIFY2(lostUnfocused == 0, qPrintable(QStringLiteral("%1 of the caption's %2 pixels of full ink are not of its colour without the focus")
+                                                   .arg(lostUnfocused).arg(inked)));
+        QVERIFY2(lostFocused == 0, qPrintable(QStringLiteral("%1 of the caption's %2 pixels of full ink are covered when it has the focus")
+                                                 .arg(lostFocused).arg(inked)));
+
+        const auto changed = [&](QRect band) {
+            int n = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    n += focused.pixel(x, y) != unfocused.pixel(x, y);
+            return n;
+        };
+        const std::pair<const char*, QRect> sides[] = {
+            {"top", QRect(area.left(), area.top(), area.width(), 2)},
+            {"bottom", QRect(area.left(), area.bottom() - 1, area.width(), 2)},
+            {"left", QRect(area.left(), area.top(), 2, area.height())},
+            {"right", QRect(area.right() - 1, area.top(), 2, area.height())},
+        };
+        for (const auto& [side, band] : sides)
+            QVERIFY2(changed(band) >= band.width() * band.height() / 2,
+                     qPrintable(QStringLiteral("the focus hardly shows on the %1 side: %2 pixels change").arg(side).arg(changed(band))));
+    }
+
     // In the widgets and on the screen: what the window shows beyond its laid-out size is black.
     void resizingMovesNothing()
     {
