@@ -2,24 +2,23 @@
 # Each target first installs from Debian's packages what it needs and is missing, and nothing more:
 # running needs a compiler, Qt and the fonts; the tests, the benchmark and the package add their own.
 
-BUILD ?= build
-ASAN_BUILD ?= build-asan
+BUILD := build
 JOBS ?= $(shell nproc)
 
 # What building and running the program need from Debian 12.
 RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
 # What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
-# settings daemon needs the session bus; mutter, whose settings are in dconf) and the tools that
+# settings daemon needs the session bus; mutter, whose settings are in dconf; fluxbox; icewm) and the tools that
 # drive them from outside, Wayland compositors (weston, mutter) with Qt's Wayland plugin, the
 # accessibility bus, the Orca screen reader with speech-dispatcher, strace, and the tools that
 # check installed files and the package.
 TEST_PACKAGES := libgtest-dev \
-                 xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
+                 xvfb xauth openbox xfwm4 fluxbox icewm xdotool x11-utils imagemagick wmctrl python3-xlib \
                  weston xwayland mutter dconf-gsettings-backend libglib2.0-bin qt6-wayland \
                  dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher \
                  desktop-file-utils appstream dpkg-dev file lintian strace
 # The benchmark watches the program through the X server with a small xcb client of its own.
-BENCH_PACKAGES := pkg-config libxcb1-dev xvfb xauth openbox x11-utils
+BENCH_PACKAGES := xvfb xauth openbox x11-utils
 # The Debian package: CPack finds the dependencies with dpkg-shlibdeps; lintian checks it.
 PACKAGE_PACKAGES := dpkg-dev file lintian
 SCREENSHOT_PACKAGES := xvfb xauth openbox xdotool x11-utils python3-xlib
@@ -64,59 +63,53 @@ endef
         deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows \
         deps-web deps-test-web
 
+# Each build folder is made by one of the presets in CMakePresets.json, with that preset's options
+# only: default (build/: the program and, wherever their dependencies are found, its tests), asan
+# (build-asan/), bench (build-bench/), windows (build-windows/), web (build-web/).
 run: build
 	$(BUILD)/app/lorvante
 
-# The tests are built where their dependencies are found; `make test` asks for them outright.
+build: deps-run
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j$(JOBS)
+
+# The tests are built wherever their dependencies are found: with them installed first, the same
+# preset finds them. No test built is an error.
 test: deps-test build
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-
-build: deps-run $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j$(JOBS)
-
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	ctest --preset default -j$(JOBS)
 
 # Every test again, in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
-check-asan: deps-run deps-test $(ASAN_BUILD)/CMakeCache.txt
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
-
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLORVANTE_SANITIZE=ON -DBUILD_TESTING=ON
+check-asan: deps-run deps-test
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j$(JOBS)
+	ctest --preset asan -j$(JOBS)
 
 # The Windows program, cross-built against a static Qt for Windows that windows/build-qt builds
 # once into a cache outside the tree; the build-time tools come from the native build. A build
 # folder made against another Qt is made anew, as CMake reads the toolchain only once.
-WINDOWS_BUILD ?= build-windows
+WINDOWS_BUILD := build-windows
 windows: deps-windows build
 	qt=$$(windows/build-qt) && \
 	{ grep -qx "LORVANTE_QT_PREFIX:PATH=$$qt" $(WINDOWS_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WINDOWS_BUILD); } && \
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON \
-	  -DLORVANTE_HOST_BUILD=$(abspath $(BUILD)) -DLORVANTE_QT_PREFIX=$$qt >/dev/null
-	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+	LORVANTE_WINDOWS_QT=$$qt cmake --preset windows >/dev/null
+	cmake --build --preset windows -j$(JOBS)
 
 # The Windows program and the core's tests, run under Wine.
 test-windows: deps-test-windows windows
-	cmake --build $(WINDOWS_BUILD) -j$(JOBS) --target windows_tests
+	cmake --build --preset windows-tests -j$(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD)/windows --output-on-failure -j$(JOBS)
 
 # The browser build, cross-built with emscripten against a static Qt for WebAssembly that
 # web/build-qt builds once into the cache; the build-time tools come from the native build.
 # Debian's emscripten comes with its libraries built in a frozen cache: EM_CACHE stays unset. Its
 # JavaScript tools find acorn among Debian's node modules; binaryen takes as many cores as asked.
-WEB_BUILD ?= build-web
+WEB_BUILD := build-web
 WEB_ENV := env -u EM_CACHE NODE_PATH=/usr/share/nodejs BINARYEN_CORES=$(JOBS)
 web: deps-web build
 	qt=$$($(WEB_ENV) web/build-qt) && \
 	{ grep -qx "LORVANTE_QT_PREFIX:PATH=$$qt" $(WEB_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WEB_BUILD); } && \
-	$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$$qt/lib/cmake/Qt6/qt.toolchain.cmake \
-	  -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
-	  -DLORVANTE_HOST_BUILD=$(abspath $(BUILD)) -DLORVANTE_QT_PREFIX=$$qt >/dev/null
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+	LORVANTE_WEB_QT=$$qt $(WEB_ENV) cmake --preset web >/dev/null
+	$(WEB_ENV) cmake --build --preset web -j$(JOBS)
 
 # The page in Chromium (headless) and Firefox ESR (under Xvfb), served from 127.0.0.1. The test
 # tools come from npm as web/package-lock.json has them, and never download a browser.
@@ -131,25 +124,23 @@ serve-web: web
 
 # The page against a bare Qt window built the same way, in headless Chromium (web/bench.mjs).
 bench-web: deps-test-web web
-	$(WEB_ENV) cmake --build $(WEB_BUILD) -j$(JOBS) --target web_bench
+	$(WEB_ENV) cmake --build --preset web-bench -j$(JOBS)
 	$(WEB_NODE_TOOLS)
 	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node web/bench.mjs
 
 # Start-up, memory and idleness of the real program against a bare Qt window.
-bench: deps-bench build
-	cmake -S . -B $(BUILD) -DLORVANTE_BENCH=ON >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
-	bench/run $(BUILD)
+bench: deps-bench
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j$(JOBS)
+	bench/run build-bench
 
 # The model-based random test of the window, with many more sequences than in `make test`, from a
 # new seed each time unless LORVANTE_FUZZ_SEED is given (LORVANTE_FUZZ_SEQUENCES, _EVENTS: how many).
 fuzz: deps-test build
-	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
 	@seed=$${LORVANTE_FUZZ_SEED:-$$(date +%s)}; \
 	echo "window_fuzz from seed $$seed"; \
-	cd $(BUILD) && LORVANTE_FUZZ_SEED=$$seed LORVANTE_FUZZ_SEQUENCES=$${LORVANTE_FUZZ_SEQUENCES:-200} \
-	  ctest -R window_fuzz --output-on-failure
+	LORVANTE_FUZZ_SEED=$$seed LORVANTE_FUZZ_SEQUENCES=$${LORVANTE_FUZZ_SEQUENCES:-200} \
+	  ctest --preset default -R window_fuzz
 
 # The faults of tests/mutation/mutants planted one at a time in a copy of the tree, every test run
 # on each, twice; it lists the ones no test caught.

@@ -11,7 +11,7 @@
 // BENCH_FRAME=left,top,right,bottom, so that the client area is right from the start, as it would
 // be for a program that knew its frame.
 
-#include "forms.h"
+#include "look.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,15 +1,29 @@
+#include "application.h"
+
 #include "accessibility.h"
-#include "forms.h"
+#include "look.h"
 #include "platform.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QPixmapCache>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Ends the process with the status at once, once the program has released what it owns. The
+// process's end closes its connections all the same.
+[[noreturn]] void endWithoutTeardown(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace
 
 TApplication::TApplication()
 {
@@ -18,7 +32,8 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    forms_.clear();  // before the toolkit goes
+    platform().takeFrame();  // where Run never did
+    forms_.clear();          // before the toolkit goes
     qt_.reset();
     if (Application == this)
         Application = nullptr;
@@ -40,12 +55,14 @@ void TApplication::Initialize()
     // without one the toolkit does not load its compose plugin at start. A user's choice stands.
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "none");
-    if (const auto problem = choosePlatform()) {
-        std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
-        std::exit(1);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (const auto problem = platform().choose()) {
+            std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
+            std::exit(1);
+        }
     }
     // The window manager works out the frame of our window while the toolkit starts.
-    frame_.Ask(name);
+    platform().askFrame(name);
     holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
@@ -56,25 +73,19 @@ void TApplication::Initialize()
     QPixmapCache::setCacheLimit(0);
 }
 
-void UseProgramStyle()
-{
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-}
-
 int TApplication::Run()
 {
     TForm* form = MainForm();
-    if (const auto frame = frame_.Take())
+    if (const auto frame = platform().takeFrame())
         form->ExpectFrame(*frame);
     form->show();
     form->activateWindow();
-    // show() has sent the window to the window manager (the X platform flushes its requests
-    // there); while it is framed and mapped, the font database is read and the texts are measured,
-    // before anything is painted.
+    // show() has sent the window to the windowing system; while it is framed and mapped, the font
+    // database is read and the texts are measured, before anything is painted.
     checkFonts();
     TLabel::FitDeferred(form);
     const int status = QApplication::exec();
-    if (toolkitTeardownHangs()) {
+    if (platform().teardownHangs()) {
         forms_.clear();
         endWithoutTeardown(status);
     }

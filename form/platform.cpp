@@ -1,99 +1,42 @@
-#include "forms.h"
 #include "platform.h"
 
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QString>
+#include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
-#include <regex>
+void Platform::askFrame(const QByteArray&) {}
 
-namespace {
-
-std::string heldMessages;
-std::string missingPlugin;   // the platform plugin Qt did not find, if it did not
-std::string firstWarning;
-
-bool isSet(const char* name)
+std::optional<QMargins> Platform::takeFrame()
 {
-    return !qEnvironmentVariableIsEmpty(name);
+    return std::nullopt;
 }
 
-void fail(const std::string& line)
+WindowFacts Platform::facts(QWindow* window)
 {
-    std::fprintf(stderr, "lorvante: %s\n", line.c_str());
-    std::fflush(stderr);
-    std::_Exit(1);
+    WindowFacts facts;
+    facts.away = (window->windowStates() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) != 0;
+    facts.frame = window->frameMargins();
+    facts.client = window->geometry();
+    // Where Qt draws the frame itself, it knows it once the native window is there, and a client
+    // area fitted before the windowing system first shows the window is the size it shows.
+    facts.settled = window->handle() && window->isVisible();
+    return facts;
 }
 
-// Qt's last word where no platform could start names the plugins there are.
-std::string availablePlugins(const std::string& fatal)
+std::unique_ptr<FrameWatch> Platform::watchFrame(QWindow*, std::function<void()>)
 {
-    std::smatch m;
-    if (!std::regex_search(fatal, m, std::regex("Available platform plugins are: ([^\\n]*?)\\.?\\s*$")))
-        return {};
-    return m[1];
+    return nullptr;
 }
 
-void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+std::string Platform::displayName()
 {
-    const std::string text = message.toStdString();
-    if (type == QtFatalMsg) {
-        if (!missingPlugin.empty())
-            fail("no Qt platform plugin \"" + missingPlugin + "\"" +
-                 (missingPlugin == "wayland" ? " (Debian package qt6-wayland)" : "") + "; available: " + availablePlugins(text));
-        const std::string platform = qgetenv("QT_QPA_PLATFORM").toStdString();
-        const QByteArray display = qgetenv(platform.rfind("wayland", 0) == 0 ? "WAYLAND_DISPLAY" : "DISPLAY");
-        if (!display.isEmpty())
-            fail("cannot open the display \"" + display.toStdString() + "\"");
-        fail("cannot start Qt: " + (firstWarning.empty() ? text.substr(0, text.find('\n')) : firstWarning));
-    }
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex("Could not find the Qt platform plugin \"([^\"]*)\"")))
-        missingPlugin = m[1];
-    if (firstWarning.empty() && type >= QtWarningMsg)
-        firstWarning = text.substr(0, text.find('\n'));
-    // Where XDG_RUNTIME_DIR is unset Qt says so on every start, though the program keeps nothing there.
-    if (!isSet("XDG_RUNTIME_DIR") && text.rfind("QStandardPaths: XDG_RUNTIME_DIR not set", 0) == 0)
-        return;
-    heldMessages += qFormatLogMessage(type, context, message).toStdString() + '\n';
+    return {};
 }
 
-}  // namespace
-
-void holdStartupMessages()
+std::string Platform::pluginPackage(const std::string&)
 {
-    qInstallMessageHandler(startupMessageHandler);
+    return {};
 }
 
-void releaseStartupMessages()
+bool Platform::teardownHangs()
 {
-    qInstallMessageHandler(nullptr);
-    if (!heldMessages.empty())
-        std::fputs(heldMessages.c_str(), stderr);
-    heldMessages.clear();
-}
-
-void checkFonts()
-{
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& family : fontFamilies()) {
-        if (installed.contains(family))
-            return;
-    }
-    std::fprintf(stderr, "lorvante: none of the faces for the window's texts (%s) is installed; "
-                 "the Debian package fonts-dejavu-core provides one\n",
-                 fontFamilies().join(", ").toStdString().c_str());
-}
-
-bool toolkitTeardownHangs()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-void endWithoutTeardown(int status)
-{
-    std::fflush(nullptr);
-    std::_Exit(status);
+    return false;
 }

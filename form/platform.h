@@ -1,31 +1,66 @@
 #pragma once
 
-// Start-up and shutdown concerns of the application below its form layer: which of Qt's platforms
-// to run on, what Qt says while it starts, whether the window's texts have a face, and how the
-// program ends on Wayland. Each says what is wrong in the user's terms, in one line on standard
-// error.
+// What the form layer asks of the windowing system beneath Qt, where Qt alone does not tell or do
+// it: which of Qt's platforms to start on, the frame a window manager will put around the window
+// and has put around it, and whether Qt's own teardown is safe at the end. Each platform folder of
+// the tree (linux/, windows/, the browser's) gives its answers by defining platform(); what is
+// not overridden is what Qt knows by itself, for a platform with no window manager to ask.
 
+#include <QByteArray>
+#include <QMargins>
+#include <QRect>
+
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
-// Where the user has named no platform (QT_QPA_PLATFORM): X11 wherever an X display is named,
-// Xwayland included, for there the window stands at its place with the window manager's frame;
-// Wayland only where no X display is. What stands in the way of either, or nothing.
-std::optional<std::string> choosePlatform();
+class QWindow;
 
-// Qt's messages while it starts are held back and printed, each with its category, once it has
-// started. Where it cannot start, the one line that says why and exit status 1.
-void holdStartupMessages();
-void releaseStartupMessages();
+// A top-level window as the windowing system has it at the moment it is asked.
+struct WindowFacts {
+    bool settled = false;  // shown and framed, not halfway through the window manager's framing
+    bool away = false;     // maximised, minimised or full screen
+    QMargins frame;        // the visible frame: title bar and borders, without any shadow
+    QRect client;          // the client area on the screen
+};
 
-// Says so, in one line, where none of the window's faces is installed.
-void checkFonts();
+// Ends a frame watch (see Platform::watchFrame) when it goes.
+class FrameWatch {
+public:
+    virtual ~FrameWatch() = default;
+};
 
-// Whether the toolkit's own teardown at the end may hang: on Wayland (see endWithoutTeardown).
-bool toolkitTeardownHangs();
+class Platform {
+public:
+    virtual ~Platform() = default;
 
-// Ends the process with the status at once, once the program has released what it owns: Qt 6.4's
-// Wayland teardown stops its two event threads one after the other, and one that was just handed
-// a read can end without giving it back, so that the other waits for it for ever. The process's
-// end closes the connection all the same; a sanitizer build checks for leaks on X11 only.
-[[noreturn]] void endWithoutTeardown(int status);
+    // Where the user has named no platform (QT_QPA_PLATFORM), names the one to start on; what
+    // stands in the way of starting, in one line in the user's terms, or nothing.
+    virtual std::optional<std::string> choose() = 0;
+
+    // Asks, before the toolkit starts, what frame the window manager will put around a window of
+    // the program's class `name`, and returns at once; takeFrame() has its answer, if it has come
+    // by then, and ends the asking. Only an estimate, which the form checks once it is framed.
+    virtual void askFrame(const QByteArray& name);
+    virtual std::optional<QMargins> takeFrame();
+
+    // What the windowing system says of the window now, not what the events seen so far told.
+    virtual WindowFacts facts(QWindow* window);
+
+    // Has `lookAgain` called whenever the window may have been given a new frame that no event of
+    // Qt's tells of, for as long as the watch lives; nothing where every change comes as an event.
+    virtual std::unique_ptr<FrameWatch> watchFrame(QWindow* window, std::function<void()> lookAgain);
+
+    // The display Qt was to open, as the user's environment names it, where there is one.
+    virtual std::string displayName();
+
+    // The package that brings Qt's platform plugin `plugin`, where the system has one to name.
+    virtual std::string pluginPackage(const std::string& plugin);
+
+    // Whether Qt's own teardown at the end may hang, so that the program ends without it.
+    virtual bool teardownHangs();
+};
+
+// The platform the program is built for, defined by its platform folder.
+Platform& platform();

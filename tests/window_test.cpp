@@ -2,57 +2,34 @@
 // controls are written out below by hand, row by row, and the board's behaviour comes from the
 // hand-written model in exercise.h: neither is taken from the window's own layout table nor from
 // the quiz core, so that a slip in either shows up here. The window is clicked and typed at
-// through its window, and looked at pixel by pixel on the offscreen platform with Debian 12's
-// DejaVu fonts.
+// through its window, and looked at pixel by pixel (window_looks.h) on the offscreen platform with
+// Debian 12's DejaVu fonts.
 
 #include "exercise.h"
 #include "form1.h"
-#include "markdata.h"
+#include "window_looks.h"
 
 #include <QAccessible>
-#include <QDebug>
 #include <QFontInfo>
-#include <QPainter>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <array>
-#include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-enum class Kind { Label, BitBtn, SpeedButton, Button };  // TLabel, TBitBtn, TSpeedButton, TButton
-
-struct Rgb {
-    int r, g, b;
-};
+using namespace looks;
+using enum Kind;
 
 constexpr Rgb black{0, 0, 0}, blue{0, 0, 255}, red{255, 0, 0}, green{0, 128, 0};
-constexpr Rgb windowText{-1, -1, -1};  // the system's window-text colour, known only at run time
 
 constexpr bool bold = true, regular = false;
 constexpr bool italic = true, upright = false;
 constexpr bool shown = true, hidden = false;
 constexpr int noTab = -1;
-
-struct Control {
-    const char* name;
-    Kind kind;
-    int left, top, width, height;
-    const char* caption;  // nullptr: none
-    Rgb colour;
-    int px;
-    bool bold, italic;
-    bool visible;  // at start
-    int tab;
-    const char* click;  // the operation a click runs, nullptr: none
-};
-
-using enum Kind;
 
 // The control table of the description, in its order: creation order, which is also the stacking
 // order (a later control lies above an earlier one).
@@ -103,10 +80,6 @@ constexpr std::array<Control, 44> controls{{
     {"Button3", Button, 416, 392, 209, 25, "просмотреть ошибки", blue, 13, bold, italic, hidden, 14, "Button3Click"},
 }};
 
-// The face the program sets every text in, where the description's "MS Sans Serif" is missing.
-// It is the program's choice, not the description's; the pixel checks draw their own text in it.
-const QString face = QStringLiteral("DejaVu Sans Condensed");
-
 const Control& described(const QString& name)
 {
     for (const Control& c : controls)
@@ -120,41 +93,6 @@ const char* kindName(Kind kind)
     static constexpr const char* names[] = {"TLabel", "TBitBtn", "TSpeedButton", "TButton"};
     return names[static_cast<int>(kind)];
 }
-
-// 1 to 12 for BitBtn1 ... BitBtn12 and SpeedButton1 ... SpeedButton12.
-int numberOf(const Control& c)
-{
-    const QString name = QString::fromLatin1(c.name);
-    return name.mid(name.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt();
-}
-
-QColor colourOf(Rgb c)
-{
-    if (c.r < 0)
-        return QApplication::palette().color(QPalette::WindowText);
-    return {c.r, c.g, c.b};
-}
-
-QFont fontOf(const Control& c)
-{
-    QFont f(face);
-    f.setPixelSize(c.px);
-    f.setBold(c.bold);
-    f.setItalic(c.italic);
-    f.setStyleStrategy(QFont::NoFontMerging);
-    return f;
-}
-
-template <class T>
-QString str(const T& value)
-{
-    QString s;
-    QDebug(&s).noquote().nospace() << value;
-    return s;
-}
-QString str(const QColor& c) { return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
-QString str(QPoint p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()); }
-QString str(QSize s) { return QStringLiteral("%1 x %2").arg(s.width()).arg(s.height()); }
 
 // Every way in which what is seen differs from what is described, one sentence each.
 class Differences {
@@ -172,253 +110,6 @@ public:
 private:
     QStringList found_;
 };
-
-// What a control should show on a board: its place, whether it shows, its caption.
-struct State {
-    QPoint pos;
-    bool visible;
-    QString caption;
-};
-
-State stateOf(const Control& c, const exercise::Model& m)
-{
-    State s{{c.left, c.top}, c.visible, QString::fromUtf8(c.caption)};
-    if (c.kind == BitBtn) {
-        s.pos = m.answerPos(numberOf(c));
-        s.visible = m.answerVisible(numberOf(c));
-    } else if (c.kind == SpeedButton) {
-        s.visible = m.mark[numberOf(c)];
-    } else if (c.name == QLatin1String("Label17")) {
-        s.caption = m.grade;
-    } else if (c.name == QLatin1String("Button3")) {
-        s.visible = m.reviewShown;
-    }
-    return s;
-}
-
-// The line a label's caption takes: from its Left and Top, as wide as the text, one line high.
-QRect textLine(const Control& c, QPoint pos, const QString& caption)
-{
-    const QFontMetrics metrics(fontOf(c));
-    return {pos, QSize(metrics.horizontalAdvance(caption), metrics.height())};
-}
-
-// Where a control is seen on a board: a button or mark at its place and size, a label's text line.
-QRect placeOf(const Control& c, const exercise::Model& m)
-{
-    const State s = stateOf(c, m);
-    if (c.kind == Label && !s.caption.isEmpty())
-        return textLine(c, s.pos, s.caption);
-    return {s.pos, QSize(c.width, c.height)};
-}
-
-// The area of the window that a visible control takes: a button's or mark's own rectangle, a
-// label's text line with a margin round it in which nothing may show either.
-QRect paintedArea(const Control& c, const exercise::Model& m)
-{
-    const QRect place = placeOf(c, m);
-    return c.kind == Label ? place.adjusted(-3, -3, 3, 3) : place;
-}
-
-QImage markImage(bool tick)
-{
-    const auto bytes = tick ? marks::tickBitmap : marks::crossBitmap;
-    return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP").convertToFormat(QImage::Format_RGB32);
-}
-
-QString describeFont(int px, bool isBold, bool isItalic)
-{
-    return QStringLiteral("%1 px %2 %3").arg(px).arg(isBold ? "bold" : "regular", isItalic ? "italic" : "upright");
-}
-
-// The caption as the description has it drawn, by the test itself: a label's text from the top
-// left of its line, within it, on the window's black; a button's centred on its face, clipped to
-// it, in the answer button's font colour or the system's button-text colour of a command. The
-// face is the button's own, taken from a column of it that no caption reaches.
-QImage drawnCaption(const QImage& shot, const Control& c, const QFont& font, QRect area, QPoint place, const QString& caption)
-{
-    QImage image(area.size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.translate(-area.topLeft());
-    painter.setFont(font);
-    if (c.kind == Label) {
-        // The text is seen within the label, whose left edge is its Left: ink that an italic
-        // letter puts left of it is not seen.
-        painter.setClipRect(textLine(c, place, caption));
-        painter.setPen(colourOf(c.colour));
-        const int lineHeight = QFontMetrics(font).height();
-        painter.drawText(QRect(place, QSize(4 * area.width(), lineHeight)), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    } else {
-        const QRect button(place, QSize(c.width, c.height));
-        for (int y = button.top(); y <= button.bottom(); ++y)
-            painter.fillRect(QRect(button.left(), y, button.width(), 1), shot.pixelColor(button.left() + 4, y));
-        painter.setClipRect(button);
-        painter.setPen(c.kind == BitBtn ? colourOf(c.colour) : QApplication::palette().color(QPalette::ButtonText));
-        painter.drawText(button, Qt::AlignCenter | Qt::TextSingleLine, caption);
-    }
-    return image;
-}
-
-int differingPixels(const QImage& shot, const QImage& drawn, QRect area, QPoint shift = {})
-{
-    int n = 0;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            const QPoint s = area.topLeft() + QPoint(x, y) - shift;
-            n += !QRect(QPoint(), shot.size()).contains(s) || shot.pixel(s) != drawn.pixel(x, y);
-        }
-    return n;
-}
-
-// Where a control's caption is compared: a label's whole area, a button's face inside the frame
-// and focus ring that the style draws round it.
-QRect comparedArea(const Control& c, const exercise::Model& m)
-{
-    return c.kind == Label ? paintedArea(c, m) : placeOf(c, m).adjusted(3, 3, -3, -3);
-}
-
-// The colour most of the ink in `area` has: of the pixels that differ from the bare background.
-QColor commonestInk(const QImage& shot, const QImage& background, QRect area)
-{
-    std::map<QRgb, int> seen;
-    for (int y = 0; y < area.height(); ++y)
-        for (int x = 0; x < area.width(); ++x) {
-            const QRgb p = shot.pixel(area.topLeft() + QPoint(x, y));
-            if (p != background.pixel(x, y))
-                ++seen[p];
-        }
-    const auto most = std::ranges::max_element(seen, {}, [](const auto& entry) { return entry.second; });
-    return most == seen.end() ? QColor() : QColor(most->first);
-}
-
-// Empty when the window shows the control's caption exactly as the test draws it from the
-// description; otherwise what differs and, if asked, what the pixels look like instead: the
-// nearest of the other sizes and styles, moved a little, and the colour of the ink.
-QString captionProblem(const QImage& shot, const Control& c, const exercise::Model& m, bool diagnose)
-{
-    const State s = stateOf(c, m);
-    const QRect area = comparedArea(c, m);
-    const int wrong = differingPixels(shot, drawnCaption(shot, c, fontOf(c), area, s.pos, s.caption), area);
-    if (wrong == 0)
-        return {};
-    QString text = QStringLiteral("%1: %2 of its caption's pixels differ from \"%3\" drawn %4 in %5 at %6")
-                       .arg(QLatin1String(c.name)).arg(wrong).arg(s.caption, describeFont(c.px, c.bold, c.italic),
-                            str(colourOf(c.colour)), str(s.pos));
-    if (!diagnose)
-        return text;
-    // First the nearest size and style at the place, then the nearest shift of that.
-    int best = wrong;
-    Control like = c;
-    for (int px = c.px - 3; px <= c.px + 3; ++px)
-        for (const bool b : {false, true})
-            for (const bool i : {false, true}) {
-                Control other = c;
-                other.px = px;
-                other.bold = b;
-                other.italic = i;
-                const int n = differingPixels(shot, drawnCaption(shot, other, fontOf(other), area, s.pos, s.caption), area);
-                if (n < best) {
-                    best = n;
-                    like = other;
-                }
-            }
-    QPoint shift;
-    const QImage liked = drawnCaption(shot, like, fontOf(like), area, s.pos, s.caption);
-    for (int dy = -3; dy <= 3; ++dy)
-        for (int dx = -3; dx <= 3; ++dx) {
-            const int n = differingPixels(shot, liked, area, {dx, dy});
-            if (n < best) {
-                best = n;
-                shift = {dx, dy};
-            }
-        }
-    QString likeness;
-    if (best < wrong)
-        likeness = QStringLiteral("%1 %2").arg(describeFont(like.px, like.bold, like.italic),
-                                               shift.isNull() ? QStringLiteral("at its place") : QStringLiteral("moved by %1").arg(str(shift)));
-    if (!likeness.isEmpty())
-        text += QStringLiteral("; it looks most like %1 (%2 pixels differ)").arg(likeness).arg(best);
-    const QColor ink = commonestInk(shot, drawnCaption(shot, c, fontOf(c), area, s.pos, QString()), area);
-    text += ink.isValid() ? QStringLiteral("; its commonest ink is %1").arg(str(ink)) : QStringLiteral("; it has no ink");
-    return text;
-}
-
-// What a board looks like on the screen, as the description has it: each caption drawn exactly
-// in its font and colour at its place; each mark's spot showing columns 4 to 26 and rows 4 to 25
-// of its visible marks' images, the later above the earlier, their transparent colour not drawn;
-// and black wherever no visible control is.
-QStringList looksProblems(const QImage& shot, const exercise::Model& m)
-{
-    QStringList found;
-    std::vector<QRect> painted;
-    for (const Control& c : controls) {
-        const State s = stateOf(c, m);
-        if (!s.visible || (c.kind == Label && s.caption.isEmpty()))
-            continue;
-        painted.push_back(paintedArea(c, m));
-        if (c.kind == SpeedButton)
-            continue;
-        const QString problem = captionProblem(shot, c, m, found.isEmpty());  // the first one in detail
-        if (!problem.isEmpty())
-            found << problem;
-    }
-    for (int q = 1; q <= exercise::Questions; ++q) {
-        const QRect spot = exercise::markRect(exercise::crossOf(q));
-        QImage expected(spot.size(), QImage::Format_RGB32);
-        expected.fill(Qt::black);
-        for (const int mark : {exercise::crossOf(q), exercise::tickOf(q)}) {  // in stacking order
-            if (!m.mark[mark])
-                continue;
-            const QImage image = markImage(mark == exercise::tickOf(q));
-            const QRgb transparent = image.pixel(0, image.height() - 1);
-            for (int y = 0; y < spot.height(); ++y)
-                for (int x = 0; x < spot.width(); ++x)
-                    if (image.pixel(x + 4, y + 4) != transparent)
-                        expected.setPixel(x, y, image.pixel(x + 4, y + 4));
-        }
-        const int wrong = differingPixels(shot, expected, spot);
-        if (wrong)
-            found << QStringLiteral("the mark spot of question %1 differs in %2 pixels from what its shown marks make").arg(q).arg(wrong);
-    }
-    int stray = 0;
-    QPoint first;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            if (shot.pixel(x, y) == qRgb(0, 0, 0))
-                continue;
-            if (std::ranges::any_of(painted, [&](const QRect& r) { return r.contains(x, y); }))
-                continue;
-            if (stray++ == 0)
-                first = {x, y};
-        }
-    if (stray)
-        found << QStringLiteral("%1 pixels that are not black where no control shows, the first at %2").arg(stray).arg(str(first));
-    return found;
-}
-
-struct Colour {
-    int r, g, b;
-};
-
-// How many pixels of `image` inside `rect` (logical coordinates) satisfy `test`.
-template <class Test>
-int countPixels(const QImage& image, QRect rect, Test test)
-{
-    const qreal dpr = image.devicePixelRatio();
-    const QRect device(qRound(rect.x() * dpr), qRound(rect.y() * dpr), qRound(rect.width() * dpr), qRound(rect.height() * dpr));
-    int n = 0;
-    for (int y = device.top(); y <= device.bottom(); ++y)
-        for (int x = device.left(); x <= device.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += test(Colour{c.red(), c.green(), c.blue()}) ? 1 : 0;
-        }
-    return n;
-}
-
-bool isBlack(Colour c) { return c.r == 0 && c.g == 0 && c.b == 0; }
-bool isRed(Colour c) { return c.r > 200 && c.g < 60 && c.b < 60; }
-bool isBrightGreen(Colour c) { return c.g > 200 && c.r < 60 && c.b < 60; }
 
 }  // namespace
 
@@ -484,8 +175,8 @@ class WindowTest : public QObject {
     {
         if (QTest::currentTestFailed())
             return;
-        const QStringList problems = looksProblems(form->grab().toImage(), model);
-        QVERIFY2(problems.isEmpty(), problems.join(QStringLiteral("; ")).toUtf8());
+        const QStringList found = looks::problems(form->grab().toImage(), controls, model);
+        QVERIFY2(found.isEmpty(), found.join(QStringLiteral("; ")).toUtf8());
     }
 
     void expectNoOverlap()
@@ -725,8 +416,8 @@ private slots:
         expectShows();
         expectLooks();
         QImage shot = form->grab().toImage();
-        QVERIFY(countPixels(shot, spot, [](Colour c) { return c.r == 255 && c.g == 0 && c.b == 0; }) > 60);
-        QCOMPARE(countPixels(shot, spot, [](Colour c) { return !isBlack(c) && !(c.r == 255 && c.g == 0 && c.b == 0); }), 0);
+        QVERIFY(countPixels(shot, spot, [](Rgb c) { return c.r == 255 && c.g == 0 && c.b == 0; }) > 60);
+        QCOMPARE(countPixels(shot, spot, [](Rgb c) { return !isBlack(c) && !(c.r == 255 && c.g == 0 && c.b == 0); }), 0);
 
         click(right);
         click("Button3");
@@ -734,8 +425,8 @@ private slots:
         expectShows();
         expectLooks();
         shot = form->grab().toImage();
-        QVERIFY(countPixels(shot, spot, [](Colour c) { return c.r == 0 && c.g == 255 && c.b == 0; }) > 60);
-        QCOMPARE(countPixels(shot, spot, [](Colour c) { return !isBlack(c) && !(c.r == 0 && c.g == 255 && c.b == 0); }), 0);
+        QVERIFY(countPixels(shot, spot, [](Rgb c) { return c.r == 0 && c.g == 255 && c.b == 0; }) > 60);
+        QCOMPARE(countPixels(shot, spot, [](Rgb c) { return !isBlack(c) && !(c.r == 0 && c.g == 255 && c.b == 0); }), 0);
     }
 
     void clicksBesideTheControlsChangeNothing_data()
@@ -796,6 +487,74 @@ private slots:
         expectShows();
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), model.focus);
+    }
+
+    // A pupil working by keyboard reads the focused word whole and sees which button has the
+    // focus: every pixel that the caption, drawn by the test in its font and colour, covers
+    // fully shows in that colour with the focus as without it, and the focus shows on all four
+    // sides of the button.
+    void focusedCaptionWhole_data()
+    {
+        QTest::addColumn<QString>("button");
+        for (const Control& c : controls)
+            if (c.tab != noTab)
+                QTest::addRow("%s", c.name) << QString::fromLatin1(c.name);
+    }
+
+    void focusedCaptionWhole()
+    {
+        QFETCH(QString, button);
+        const Control& c = described(button);
+        if (!c.visible) {
+            click("Button2");  // the review command shows from the first grading on
+            model.focus = QStringLiteral("Button2");
+        }
+        for (int tabs = 0; model.focus != button; ++tabs) {
+            QVERIFY2(tabs < 16, "the button is not in the keyboard order");
+            key(Qt::Key_Tab);
+            model.tab(true);
+        }
+        const QImage focused = form->grab().toImage();
+        key(Qt::Key_Tab);
+        model.tab(true);
+        QVERIFY(QApplication::focusWidget() != widget(c.name));
+        const QImage unfocused = form->grab().toImage();
+
+        const QRect area(QPoint(c.left, c.top), QSize(c.width, c.height));
+        const QColor ink = c.kind == BitBtn ? colourOf(c.colour) : QApplication::palette().color(QPalette::ButtonText);
+        const QImage drawn = drawnCaption(unfocused, c, fontOf(c), area, area.topLeft(), QString::fromUtf8(c.caption));
+        const QImage face = drawnCaption(unfocused, c, fontOf(c), area, area.topLeft(), QString());
+        int inked = 0, lostFocused = 0, lostUnfocused = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
+                if (drawn.pixelColor(x, y) != ink || face.pixelColor(x, y) == ink)
+                    continue;
+                ++inked;
+                lostFocused += focused.pixelColor(area.topLeft() + QPoint(x, y)) != ink;
+                lostUnfocused += unfocused.pixelColor(area.topLeft() + QPoint(x, y)) != ink;
+            }
+        QVERIFY2(inked > 20, qPrintable(QStringLiteral("only %1 pixels of full ink in the drawn caption").arg(inked)));
+        QVERIFY2(lostUnfocused == 0, qPrintable(QStringLiteral("%1 of the caption's %2 pixels of full ink are not of its colour without the focus")
+                                                   .arg(lostUnfocused).arg(inked)));
+        QVERIFY2(lostFocused == 0, qPrintable(QStringLiteral("%1 of the caption's %2 pixels of full ink are covered when it has the focus")
+                                                 .arg(lostFocused).arg(inked)));
+
+        const auto changed = [&](QRect band) {
+            int n = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x)
+                    n += focused.pixel(x, y) != unfocused.pixel(x, y);
+            return n;
+        };
+        const std::pair<const char*, QRect> sides[] = {
+            {"top", QRect(area.left(), area.top(), area.width(), 2)},
+            {"bottom", QRect(area.left(), area.bottom() - 1, area.width(), 2)},
+            {"left", QRect(area.left(), area.top(), 2, area.height())},
+            {"right", QRect(area.right() - 1, area.top(), 2, area.height())},
+        };
+        for (const auto& [side, band] : sides)
+            QVERIFY2(changed(band) >= band.width() * band.height() / 2,
+                     qPrintable(QStringLiteral("the focus hardly shows on the %1 side: %2 pixels change").arg(side).arg(changed(band))));
     }
 
     // In the widgets and on the screen: what the window shows beyond its laid-out size is black.
@@ -942,7 +701,7 @@ private slots:
         for (const QRect mark : {QRect(344, 40, 23, 22), QRect(344, 104, 23, 22)}) {
             const QRect inner = mark.adjusted(1, 1, -1, -1);  // away from edges that fall between device pixels
             const bool tick = mark.top() == 104;
-            QCOMPARE(countPixels(shot, inner, [&](Colour c) { return !isBlack(c) && !(tick ? c.r == 0 && c.g == 255 && c.b == 0 : c.r == 255 && c.g == 0 && c.b == 0); }), 0);
+            QCOMPARE(countPixels(shot, inner, [&](Rgb c) { return !isBlack(c) && !(tick ? c.r == 0 && c.g == 255 && c.b == 0 : c.r == 255 && c.g == 0 && c.b == 0); }), 0);
             QVERIFY(countPixels(shot, inner, tick ? isBrightGreen : isRed) > 60 * dpr * dpr);
         }
         if (dpr == 2.0) {

@@ -5,7 +5,8 @@
 // click, shows the whole answer board at once.
 
 #include "board.h"
-#include "forms.h"
+#include "controls.h"
+#include "form.h"
 #include "spoken.h"
 
 class TForm1 : public TForm {

@@ -45,5 +45,11 @@ foreach(case fonts all-right mixed wm-close)
   string(REPLACE "-" "_" name ${case})
   add_test(NAME windows_e2e_${name} COMMAND ${driver} e2e $<TARGET_FILE:lorvante> ${case})
 endforeach()
+# The zip a teacher unpacks: its layout, its texts as an old Notepad reads them, what its README
+# tells.
+foreach(case layout texts readme)
+  add_test(NAME windows_zip_${case}
+           COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_SOURCE_DIR}/zip_check.py ${zip} ${PROJECT_VERSION} ${case})
+endforeach()
 get_property(windows_test_names DIRECTORY PROPERTY TESTS)
 set_tests_properties(${windows_test_names} PROPERTIES TIMEOUT 300 LABELS windows)

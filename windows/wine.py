@@ -24,15 +24,15 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 import e2e  # noqa: E402
 import glyphs  # noqa: E402
-from xsession import (DEADLINE, EXIT_BUTTON, OK_BUTTON, OUTER, REVIEW_BUTTON, TITLE, Failure, Program,  # noqa: E402
-                      Session, check, main_guard, wait_for)
+from exercise import EXIT_BUTTON, OK_BUTTON, OUTER, TITLE, grade_after  # noqa: E402
+from session import DEADLINE, Failure, PrivateSession, check, main_guard, wait_for  # noqa: E402
+from xsession import Program, Session  # noqa: E402
 
 # What Wine itself, or the toolkit about something Wine lacks, writes on standard error.
 KNOWN_NOTICES = [
@@ -65,33 +65,31 @@ SHARED_SUFFIXES = (".dll", ".exe", ".drv", ".sys", ".acm", ".ax", ".cpl", ".ocx"
 
 
 class Wine:
-    """A prefix of the run's own, copied from the template, and the environment that selects it."""
+    """A prefix of the run's own in a private session's home (session.PrivateSession, or an X
+    session), copied from the template; what selects it goes into the session's environment."""
 
-    def __init__(self, template, home):
-        self.template, self.home = template, home
+    def __init__(self, template, session):
+        self.template, self.session = template, session
 
     def __enter__(self):
-        os.makedirs(self.home, exist_ok=True)
-        fontconfig = os.path.join(self.home, "fonts.conf")
+        env = self.session.env
+        fontconfig = os.path.join(self.session.home, "fonts.conf")
         with open(fontconfig, "w") as f:
-            f.write(e2e.NO_FONTS.format(cache=os.path.join(self.home, "fontconfig-cache")))
-        self.env = {
-            "FONTCONFIG_FILE": fontconfig,
-            # No installer of Mono or Gecko pops up: the program needs neither.
-            "WINEDLLOVERRIDES": "mscoree,mshtml=",
-        }
-        make_template(self.template, dict(self.env, PATH="/usr/bin:/bin", HOME=self.home))
-        self.prefix = os.path.join(self.home, "prefix")
+            f.write(e2e.NO_FONTS.format(cache=os.path.join(self.session.home, "fontconfig-cache")))
+        env["FONTCONFIG_FILE"] = fontconfig
+        # No installer of Mono or Gecko pops up: the program needs neither.
+        env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+        make_template(self.template, env)
+        self.prefix = os.path.join(self.session.home, "prefix")
         copy_prefix(self.template, self.prefix)
-        self.env["WINEPREFIX"] = self.prefix
+        env["WINEPREFIX"] = self.prefix
         return self
 
     def __exit__(self, *exc):
-        subprocess.run(["wineserver", "-k"], env=dict(self.env, PATH="/usr/bin:/bin", HOME=self.home),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-        subprocess.run(["wineserver", "-w"], env=dict(self.env, PATH="/usr/bin:/bin", HOME=self.home),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=DEADLINE)
-        shutil.rmtree(self.prefix, ignore_errors=True)
+        # The prefix goes with the session's home; its wineserver first.
+        for argv in (["wineserver", "-k"], ["wineserver", "-w"]):
+            subprocess.run(argv, env=self.session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           check=False, timeout=DEADLINE)
         return False
 
 
@@ -139,9 +137,8 @@ def unknown_notices(stderr):
 # --- run ---------------------------------------------------------------------------------------
 
 def run_test(args):
-    with tempfile.TemporaryDirectory(prefix="lorvante-wine-") as home, Wine(args.template, home) as wine:
-        env = dict(wine.env, PATH="/usr/bin:/bin", HOME=home, LANG="C.UTF-8")
-        return subprocess.run(["wine", args.binary] + args.rest, env=env, stdin=subprocess.DEVNULL,
+    with PrivateSession() as private, Wine(args.template, private):
+        return subprocess.run(["wine", args.binary] + args.rest, env=private.env, stdin=subprocess.DEVNULL,
                               timeout=240).returncode
 
 
@@ -177,8 +174,8 @@ def check_exe(args):
     check("subsystem 00000002" in headers.lower() or "(windows gui)" in headers.lower(),
           "lorvante.exe is not a window program (it would open a console)")
 
-    with tempfile.TemporaryDirectory(prefix="lorvante-wine-") as home, Wine(args.template, home) as wine:
-        env = dict(wine.env, PATH="/usr/bin:/bin", HOME=home)
+    with PrivateSession() as private, Wine(args.template, private):
+        env = private.env
         status, out = probe(args.probe, "version", exe, env=env)
         check(status == 0, f"Windows finds no version information in lorvante.exe (status {status})")
         info = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
@@ -258,28 +255,13 @@ class WineWindow:
         return client
 
 
-def play(window, board, answers):
-    board.wait_matches("the board at start", lambda shot: e2e.no_grade_yet(shot) + e2e.no_marks(shot))
-    for button in answers:
-        board.answer(button)
-    grade = e2e.expected_grade(answers)
-    window.click_rect(OK_BUTTON)
-    board.wait_matches(f"the grade {grade!r} after OK", lambda shot: e2e.grade_shows(grade)(shot) + e2e.no_marks(shot))
-    window.click_rect(REVIEW_BUTTON)
-    return grade, board.wait_matches("the marks after the review",
-                                     lambda shot: e2e.grade_shows(grade)(shot) + e2e.marks_show(board)(shot))
-
-
 def run_e2e(args):
-    answers = {"all-right": [1, 4, 5, 8, 10, 11], "mixed": [1, 3, 8, 9, 11], "fonts": [], "wm-close": [2]}
-    if args.case not in answers:
+    if args.case not in ("fonts", "wm-close", *e2e.ANSWERS):
         raise SystemExit(f"unknown case {args.case!r}")
-    with tempfile.TemporaryDirectory(prefix="lorvante-wine-") as home, Wine(args.template, home) as wine, \
-            Session() as session:
-        env = dict(session.env, **wine.env)
-        program = Program(session, args.binary, prefix=["wine"], env=wine.env)
+    with Session() as session, Wine(args.template, session):
+        program = Program(session, args.binary, prefix=["wine"])
         try:
-            window = WineWindow(session, args.probe, env)
+            window = WineWindow(session, args.probe, session.env)
         except Failure as failure:
             # What Wine said, and whether the program is still there, tell a window Wine never
             # made from one it made elsewhere.
@@ -292,14 +274,14 @@ def run_e2e(args):
             shot = board.wait_matches("the board at start")
             texts = glyphs.check_start(shot)
             window.x.click_rect(OK_BUTTON)
-            shot = board.wait_matches("the grade after OK", e2e.grade_shows("НЕУДОВЛЕТВОРИТЕЛЬНО!"))
-            texts += glyphs.check_graded(shot, "НЕУДОВЛЕТВОРИТЕЛЬНО!")
+            grade = grade_after([])
+            shot = board.wait_matches("the grade after OK", e2e.grade_shows(grade))
+            texts += glyphs.check_graded(shot, grade)
             print(f"{texts} texts drawn in DejaVu Sans Condensed at their sizes")
         elif args.case == "wm-close":
-            board.wait_matches("the board at start")
-            board.answer(2)
+            e2e.answer_before_close(board)
         else:
-            play(window.x, board, answers[args.case])
+            e2e.play(board, e2e.ANSWERS[args.case])
         if args.case == "wm-close":
             window.x.request_close()
         else:

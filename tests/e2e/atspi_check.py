@@ -14,14 +14,14 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Then, as a screen reader would:
     (the first question) and "ошибка" (the five others).
 """
 
-import os
 import sys
 
-from screen_reader import start_accessibility_bus
-from xsession import CAPTIONS, Failure, Program, Session, button_rect, check, gap_rect, main_guard, wait_for
+from exercise import CAPTIONS, EXIT, LABELS, OK, REVIEW, button_rect, gap_rect, grade_after
+from session import Failure, check, main_guard, wait_for
+from xsession import Program, Session
 
-LABELS = ["1", "2", "3", "4", "5", "6", "2 класс.", "Das", "Anna", "Das", "Rudi und Otto", "das", "Uli?",
-          "das Lene und Anton?", "das ist nicht Ada.", "das ist Hanna."]
+# What the marks tell a screen reader.
+TICK, CROSS = "верно", "ошибка"
 
 
 class Tree:
@@ -56,6 +56,14 @@ class Tree:
         e = node.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
         return (e.x, e.y, e.width, e.height)
 
+    def command(self, name):
+        """The one showing push button of that name, or None."""
+        found = [n for n in self.with_role(self.pyatspi.ROLE_PUSH_BUTTON) if n.name == name and self.showing(n)]
+        return found[0] if len(found) == 1 else None
+
+    def press_command(self, name):
+        press(self, wait_for(lambda: self.command(name), f"a push button named {name!r}"))
+
 
 def find_app(pyatspi):
     def search():
@@ -77,11 +85,8 @@ def press(tree, node):
 
 
 def run(binary):
-    check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "no session bus: run under dbus-run-session")
-    with Session() as session:
-        session.env["DBUS_SESSION_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
-        start_accessibility_bus(session)
-        os.environ.update(session.env)
+    with Session(bus="outer", accessibility=True) as session:
+        session.share_environment()
 
         import pyatspi  # only now: it finds the accessibility bus through the session bus
 
@@ -154,10 +159,6 @@ def run(binary):
             check(on_screen(button_rect(number)) in places, f"button {number} no longer shows after button 1")
         del first, partner
 
-        def command(name):
-            found = [n for n in tree.with_role(pyatspi.ROLE_PUSH_BUTTON) if n.name == name and tree.showing(n)]
-            return found[0] if len(found) == 1 else None
-
         # The grade is announced: its label's new name reaches the screen reader as an event.
         renamed = []
         def on_renamed(event):
@@ -168,12 +169,12 @@ def run(binary):
         def announced():
             while GLib.MainContext.default().iteration(False):
                 pass
-            return "НЕУДОВЛЕТВОРИТЕЛЬНО!" in renamed or None
+            return grade_after([1]) in renamed or None
 
-        press(tree, wait_for(lambda: command("OK"), "a push button named 'OK'"))
+        tree.press_command(OK)
         wait_for(announced, "the grade announced as the new name of its label")
         pyatspi.Registry.deregisterEventListener(on_renamed, "object:property-change:accessible-name")
-        press(tree, wait_for(lambda: command("просмотреть ошибки"), "a push button named 'просмотреть ошибки'"))
+        tree.press_command(REVIEW)
 
         def marks():
             shown = [(tree.extents(n), n.name) for n in tree.with_role(pyatspi.ROLE_IMAGE) if tree.showing(n)]
@@ -184,9 +185,9 @@ def run(binary):
             images = [(n.name, tree.showing(n)) for n in tree.with_role(pyatspi.ROLE_IMAGE)]
             raise Failure(f"{failure}; the images in the tree (name, showing): {images}") from None
         names = [name for _, name in shown]
-        check(names == ["верно"] + ["ошибка"] * 5, f"the marks from top to bottom are {names}")
+        check(names == [TICK] + [CROSS] * 5, f"the marks from top to bottom are {names}")
 
-        press(tree, wait_for(lambda: command("выход"), "a push button named 'выход'"))
+        tree.press_command(EXIT)
         status = program.wait()
         check(status == 0, f"exit status {status} after 'выход' through its action")
 

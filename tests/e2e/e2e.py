@@ -10,6 +10,7 @@ CASE is one of:
   empty       nothing answered; graded, reviewed, closed with "выход"
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
   alt-f4      one answer, then the window manager's Alt+F4
+  no-runtime-dir  all-right, with XDG_RUNTIME_DIR unset
 Every case above expects exit status 0 and nothing on standard error.
   no-fonts    started with a font configuration that has no fonts: the window opens all the same,
               one line on standard error names the Debian package with a face, and the window
@@ -21,14 +22,13 @@ Every case above expects exit status 0 and nothing on standard error.
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
-from xsession import (DEADLINE, BLACK, CAPTIONS, EXIT_BUTTON, GRADE_AT, GREEN, OK_BUTTON, RED, REVIEW_BUTTON, Failure,
-                      RIGHT_BUTTONS, Program, Session, bounding_box, button_rect, check, gap_rect,
-                      is_black, is_face, is_red, main_guard, mark_rect, question_of, wait_for)
+from exercise import (BLACK, CAPTIONS, EXIT_BUTTON, GRADE_AT, GREEN, OK_BUTTON, RED, REVIEW_BUTTON, RIGHT_BUTTONS,
+                      button_rect, gap_rect, grade_after, mark_rect, question_of)
+from session import DEADLINE, Failure, PrivateSession, check, main_guard, wait_for
+from xsession import Program, Session, bounding_box, is_black, is_face, is_red
 
 # The grade's text grows to the right from its label's left: the rows it is drawn in, as far as
 # the window's right border.
@@ -63,12 +63,6 @@ def face_shows(shot, rect):
 
 def all_black(shot, rect):
     return shot.count(rect, lambda p: not is_black(p)) == 0
-
-
-def expected_grade(answers):
-    right = sum(1 for b in answers if b in RIGHT_BUTTONS)
-    return {6: "ОТЛИЧНО!", 5: "ХОРОШО!", 4: "УДОВЛЕТВОРИТЕЛЬНО!", 3: "УДОВЛЕТВОРИТЕЛЬНО!"}.get(
-        right, "НЕУДОВЛЕТВОРИТЕЛЬНО!")
 
 
 class Board:
@@ -185,20 +179,43 @@ def marks_show(board):
     return problems
 
 
+def play(board, answers):
+    """From the board at start, as the pupil goes: the answers, "OK", the review, each seen on the
+    screen; the last picture."""
+    board.wait_matches("the board at start", lambda shot: no_grade_yet(shot) + no_marks(shot))
+    for button in answers:
+        board.answer(button)
+    grade = grade_after(answers)
+    board.window.click_rect(OK_BUTTON)
+    board.wait_matches(f"the grade {grade!r} after OK", lambda shot: grade_shows(grade)(shot) + no_marks(shot))
+    board.window.click_rect(REVIEW_BUTTON)
+    return board.wait_matches("the marks after the review",
+                              lambda shot: grade_shows(grade)(shot) + marks_show(board)(shot))
+
+
 def play_and_review(session, answers):
     window = session.find_window()
     window.wait_placed()
     board = Board(window)
-    board.wait_matches("the board at start", lambda shot: no_grade_yet(shot) + no_marks(shot))
-    for button in answers:
-        board.answer(button)
-    grade = expected_grade(answers)
-    window.click_rect(OK_BUTTON)
-    board.wait_matches(f"the grade {grade!r} after OK", lambda shot: grade_shows(grade)(shot) + no_marks(shot))
-    window.click_rect(REVIEW_BUTTON)
-    board.wait_matches("the marks after the review",
-                       lambda shot: grade_shows(grade)(shot) + marks_show(board)(shot))
+    play(board, answers)
     return window, board
+
+
+# The answers of the cases that play the exercise through grading and review.
+ANSWERS = {
+    "all-right": [1, 4, 5, 8, 10, 11],
+    # q1 right, q2 wrong, q3 unanswered, q4 right, q5 wrong, q6 right: three right
+    "mixed": [1, 3, 8, 9, 11],
+    "empty": [],
+}
+# What the cases that close the window by the window manager answer first.
+BEFORE_CLOSE = [2]
+
+
+def answer_before_close(board):
+    board.wait_matches("the board at start")
+    for button in BEFORE_CLOSE:
+        board.answer(button)
 
 
 def expect_clean_exit(program):
@@ -209,21 +226,13 @@ def expect_clean_exit(program):
 
 def drive(session, case):
     """Plays a case up to the command that closes the window."""
-    if case in ("all-right", "mixed", "empty"):
-        answers = {
-            "all-right": [1, 4, 5, 8, 10, 11],
-            # q1 right, q2 wrong, q3 unanswered, q4 right, q5 wrong, q6 right: three right
-            "mixed": [1, 3, 8, 9, 11],
-            "empty": [],
-        }[case]
-        window, _ = play_and_review(session, answers)
+    if case in ANSWERS:
+        window, _ = play_and_review(session, ANSWERS[case])
         window.click_rect(EXIT_BUTTON)
     elif case in ("wm-close", "alt-f4"):
         window = session.find_window()
         window.wait_placed()
-        board = Board(window)
-        board.wait_matches("the board at start")
-        board.answer(2)
+        answer_before_close(Board(window))
         if case == "wm-close":
             window.request_close()
         else:
@@ -257,12 +266,22 @@ def run_without_fonts(binary, manager):
               f"standard error is not one line naming fonts-dejavu-core: {program.stderr()!r}")
 
 
+# Cases that play another case in an environment of their own: what the program's environment
+# lacks, and the case.
+UNSET = {
+    # As where no login manager has made a runtime directory: the program keeps nothing there,
+    # and says nothing of it.
+    "no-runtime-dir": (("XDG_RUNTIME_DIR",), "all-right"),
+}
+
+
 def run_case(binary, case, manager):
     if case == "no-fonts":
         return run_without_fonts(binary, manager)
+    unset, played = UNSET.get(case, ((), case))
     with Session(manager) as session:
-        program = Program(session, binary)
-        drive(session, case)
+        program = Program(session, binary, unset=unset)
+        drive(session, played)
         expect_clean_exit(program)
 
 
@@ -287,13 +306,10 @@ START_FAILURES = {
 
 
 def run_failing_start(binary, case):
-    home = tempfile.mkdtemp(prefix="lorvante-e2e-")
-    try:
-        runtime = os.path.join(home, "runtime")
-        os.mkdir(runtime, 0o700)
+    with PrivateSession() as private:
         added, said = START_FAILURES[case]
         # No WAYLAND_DISPLAY: the program picks its platform itself.
-        env = dict({"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}, **added())
+        env = dict(private.env, **added())
         try:
             result = subprocess.run([binary], env=env, stdin=subprocess.DEVNULL, capture_output=True,
                                     timeout=DEADLINE)
@@ -309,8 +325,6 @@ def run_failing_start(binary, case):
         if case == "bad-platform":
             check("xcb" in lines[0] and "offscreen" in lines[0], f"the line names not the plugins there are: {lines[0]!r}")
         check(result.stdout == b"", f"the program wrote to standard output: {result.stdout!r}")
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
 
 
 def main():

@@ -20,29 +20,19 @@ says why.
 
 import sys
 
+from exercise import (CAPTIONS, EXIT, OK, REVIEW, RIGHT_BUTTONS, TAB_ORDER, grade_after, partner_of, question_of,
+                      sentence_parts)
 from screen_reader import ScreenReader
-from xsession import CAPTIONS, RIGHT_BUTTONS, Program, Session, check, main_guard, partner_of, question_of
-
-# The six sentences around their gaps, as the window shows them.
-SENTENCES = {1: ("Das", "Anna"), 2: ("Das", "Rudi und Otto"), 3: ("", "das Uli?"), 4: ("", "das Lene und Anton?"),
-             5: ("", "das ist nicht Ada."), 6: ("", "das ist Hanna.")}
-
-
-def grade_for(correct):
-    return {6: "ОТЛИЧНО!", 5: "ХОРОШО!", 4: "УДОВЛЕТВОРИТЕЛЬНО!", 3: "УДОВЛЕТВОРИТЕЛЬНО!"}.get(
-        correct, "НЕУДОВЛЕТВОРИТЕЛЬНО!")
+from session import check, main_guard
+from xsession import Program, Session
 
 
 def sentence(q, word):
     """The sentence with `word` in its gap, or with the gap said as a word between pauses."""
-    before, after = SENTENCES[q]
+    before, after = sentence_parts(q)
     middle = word or ("пропуск," if not before else ", пропуск,")
     text = f"{before}{' ' if word and before else ''}{middle} {after}"
     return text if text[-1] in ".?!" else text + "."
-
-
-EXIT, OK, REVIEW = "выход", "OK", "просмотреть ошибки"
-TAB_ORDER = list(range(1, 13)) + [EXIT, OK, REVIEW]  # the exit command before OK
 
 
 class Pupil:
@@ -107,8 +97,7 @@ class Pupil:
             said = f"Предложение {q}. {sentence(q, CAPTIONS[self.chosen[q] - 1])}"
         elif control == OK:
             self.graded = True
-            right = sum(1 for button in self.chosen.values() if button in RIGHT_BUTTONS)
-            said = grade_for(right)
+            said = grade_after(self.chosen.values())
         elif control == REVIEW:
             for q in range(1, 7):
                 self.marks.setdefault(q, "Верно." if self.chosen.get(q) in RIGHT_BUTTONS else "Ошибка.")
@@ -119,8 +108,7 @@ class Pupil:
 
 
 def run(binary):
-    with Session() as session:
-        session.start_session_bus()
+    with Session(bus="own", accessibility=True) as session:
         reader = ScreenReader(session)
         reader.start()
         program = Program(session, binary)

@@ -1,9 +1,9 @@
 """Orca, the screen reader, in a Session of xsession.py, and what it says.
 
-Orca needs a session bus, the accessibility bus on it, and speech-dispatcher, which it starts
-itself; all of them are the session's own and end with it. Orca's speech goes to
-speech-dispatcher, which plays it on ALSA's null device: a machine without a sound card must
-not make speech hang. What Orca speaks is read from orca_launch.py's record of it, utterance by
+Orca needs a session bus, the accessibility bus on it (both the session's own, asked of the
+Session) and speech-dispatcher, which it starts itself; all of them end with the session. Orca's
+speech goes to speech-dispatcher, which plays it on ALSA's null device: a machine without a sound
+card must not make speech hang. What Orca speaks is read from orca_launch.py's record of it, utterance by
 utterance, in order.
 """
 
@@ -11,7 +11,7 @@ import json
 import os
 import subprocess
 
-from xsession import DEADLINE, Failure, check, wait_for
+from session import DEADLINE, Failure, check, wait_for
 
 LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_launch.py")
 
@@ -19,23 +19,9 @@ LAUNCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_launch
 SPEECHD_CONF = 'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n'
 
 
-def bus_name_has_owner(env, name):
-    result = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", f"string:{name}"],
-                            env=env, capture_output=True, text=True, timeout=DEADLINE)
-    return "boolean true" in result.stdout
-
-
-def start_accessibility_bus(session):
-    """The session's accessibility bus, started here (not by bus activation) so that it ends with
-    the session."""
-    session.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_for(lambda: bus_name_has_owner(session.env, "org.a11y.Bus"), "the accessibility bus")
-
-
 class ScreenReader:
-    """Orca, started in a session that has a session bus; what it has said so far."""
+    """Orca, started in a session that has a session bus and the accessibility bus; what it has
+    said so far."""
 
     def __init__(self, session):
         self.session = session
@@ -45,7 +31,6 @@ class ScreenReader:
         self.heard = 0  # how many utterances the test has checked
 
     def start(self):
-        start_accessibility_bus(self.session)
         conf = os.path.join(self.session.env["XDG_CONFIG_HOME"], "speech-dispatcher")
         os.makedirs(conf, exist_ok=True)
         with open(os.path.join(conf, "speechd.conf"), "w") as f:

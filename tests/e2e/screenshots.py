@@ -14,7 +14,9 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 import e2e  # noqa: E402
-from xsession import EXIT_BUTTON, Program, Session, main_guard  # noqa: E402
+from exercise import EXIT_BUTTON  # noqa: E402
+from session import main_guard  # noqa: E402
+from xsession import Program, Session  # noqa: E402
 
 
 def picture(binary, answers, path):
@@ -41,8 +43,8 @@ def main():
 
     def run():
         picture(binary, None, os.path.join(directory, "start.png"))
-        picture(binary, [1, 4, 5, 8, 10, 11], os.path.join(directory, "all-right.png"))
-        picture(binary, [], os.path.join(directory, "empty.png"))
+        for case in ("all-right", "empty"):
+            picture(binary, e2e.ANSWERS[case], os.path.join(directory, f"{case}.png"))
     return main_guard(run)
 
 

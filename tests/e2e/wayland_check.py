@@ -30,82 +30,71 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
+from typing import NamedTuple
 
-from atspi_check import Tree, press
-from screen_reader import bus_name_has_owner, start_accessibility_bus
-from xsession import (CAPTIONS, DEADLINE, OUTER, RIGHT_BUTTONS, WAYLAND_SOCKET, Failure, Program, Session,
-                      become_subreaper, button_rect, check, gap_rect, main_guard, wait_for)
+from atspi_check import TICK, Tree, press
+from exercise import (CAPTIONS, EXIT, EXIT_BUTTON, OK, OUTER, REVIEW, RIGHT_BUTTONS, button_rect, gap_rect, grade_after,
+                      question_of)
+from session import DEADLINE, Failure, PrivateSession, bus_name_has_owner, check, main_guard, wait_for
+from xsession import WAYLAND_SOCKET, Program, Session
 
-COMPOSITORS = ("weston", "mutter", "weston-xwayland")
 SOCKET = WAYLAND_SOCKET
 SCREEN = (1024, 768)
 QT_PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 
 # The largest frame a compositor or Qt's own title bar could take from the outer 725 x 482 and
-# still leave room for the controls (the rightmost ends at x 707, the lowest at y 417).
-LARGEST_FRAME = (725 - 707, 482 - 417)
+# still leave room for the controls (the rightmost and lowest of them is "выход").
+LARGEST_FRAME = (OUTER[2] - (EXIT_BUTTON[0] + EXIT_BUTTON[2]), OUTER[3] - (EXIT_BUTTON[1] + EXIT_BUTTON[3]))
+
+
+# How a test runs each compositor.
+class Compositor(NamedTuple):
+    command: list = None  # one without Xwayland, where the program chooses Wayland; or
+    x_manager: str = None  # the X session's manager (xsession.MANAGERS) with Xwayland, where it chooses X11
+    services: tuple = ()  # the names it must have on the session bus before a test begins
+
+
+COMPOSITORS = {
+    "weston": Compositor(command=["weston", "--backend=headless-backend.so", f"--socket={SOCKET}",
+                                  f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", "--idle-time=0"]),
+    "mutter": Compositor(command=["mutter", "--wayland", "--headless", "--no-x11", f"--wayland-display={SOCKET}",
+                                  "--virtual-monitor", f"{SCREEN[0]}x{SCREEN[1]}"],
+                         services=("org.gnome.Mutter.RemoteDesktop",)),
+    "weston-xwayland": Compositor(x_manager="weston"),
+}
 
 
 class WaylandSession(Session):
-    """A headless compositor with no X server, a temporary home, the accessibility bus of the
-    session bus this runs under, and the processes started in it, all ended with the session."""
+    """A private session with a headless compositor, under the session bus this runs under, with
+    the accessibility bus on it."""
 
     def __init__(self, compositor):
         if compositor not in COMPOSITORS:
             raise SystemExit(f"unknown compositor {compositor!r}; known: {', '.join(COMPOSITORS)}")
-        super().__init__(manager=None, screen=SCREEN)
         self.compositor = compositor
+        self.recipe = COMPOSITORS[compositor]
+        super().__init__(manager=self.recipe.x_manager, screen=SCREEN, bus="outer", accessibility=True)
 
-    def __enter__(self):
-        check("DBUS_SESSION_BUS_ADDRESS" in os.environ, "no session bus: run under dbus-run-session")
-        become_subreaper()
-        self.home = tempfile.mkdtemp(prefix="lorvante-wayland-")
-        self.runtime = runtime = os.path.join(self.home, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.env = {"PATH": "/usr/bin:/bin", "HOME": self.home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
-                    "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"]}
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
-        try:
-            width, height = SCREEN
-            if self.compositor == "weston-xwayland":
-                # weston with Xwayland, as the X session's manager: the program chooses X11.
-                self.manager = "weston"
-                self._start_compositor()
-            elif self.compositor == "weston":
-                argv = ["weston", "--backend=headless-backend.so", f"--socket={SOCKET}", f"--width={width}",
-                        f"--height={height}", "--idle-time=0"]
-            else:
-                argv = ["mutter", "--wayland", "--headless", "--no-x11", f"--wayland-display={SOCKET}",
-                        "--virtual-monitor", f"{width}x{height}"]
-            if self.manager is None:
-                self.start(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(lambda: os.path.exists(os.path.join(runtime, SOCKET)), f"{self.compositor}'s Wayland socket")
-            start_accessibility_bus(self)
-            if self.compositor == "mutter":
-                wait_for(lambda: bus_name_has_owner(self.env, "org.gnome.Mutter.RemoteDesktop"),
-                         "mutter's remote desktop service")
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        os.environ.update(self.env)
-        return self
+    def _begin(self):
+        if self.manager:
+            self._start_compositor()
+        else:
+            self.start(self.recipe.command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, SOCKET)), f"{self.compositor}'s Wayland socket")
+        for service in self.recipe.services:
+            wait_for(lambda: bus_name_has_owner(self.env, service), f"{self.compositor}'s {service}")
+        self.share_environment()
 
 
-class Started:
+class Started(Program):
     """The program started on the session's Wayland display, and its accessible application."""
 
     def __init__(self, session, binary):
         import pyatspi  # only once the session has its accessibility bus
 
         self.pyatspi = pyatspi
-        self.stderr_path = os.path.join(session.home, f"stderr-{len(session.processes)}.txt")
-        with open(self.stderr_path, "wb") as stderr:
-            self.process = session.start([binary], env={"WAYLAND_DISPLAY": SOCKET, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"},
-                                         stdout=subprocess.DEVNULL, stderr=stderr)
+        super().__init__(session, binary, env={"WAYLAND_DISPLAY": SOCKET, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
 
         def search():
             desktop = pyatspi.Registry.getDesktop(0)
@@ -125,17 +114,6 @@ class Started:
             return self.window() is not None
         except Exception:  # the application is gone from the bus
             return False
-
-    def command(self, name):
-        found = [n for n in self.tree.with_role(self.pyatspi.ROLE_PUSH_BUTTON) if n.name == name and self.tree.showing(n)]
-        return found[0] if len(found) == 1 else None
-
-    def press_command(self, name):
-        press(self.tree, wait_for(lambda: self.command(name), f"a push button named {name!r}"))
-
-    def stderr(self):
-        with open(self.stderr_path, "rb") as f:
-            return f.read().decode(errors="replace")
 
     def ended(self):
         """The exit status, or a failure where the program has not ended within the deadline."""
@@ -213,20 +191,22 @@ def flow(binary, compositor):
                      if tree.showing(n) and tree.extents(n) == in_window(rect)]
             return found[0] if len(found) == 1 else None
 
-        for button in sorted(RIGHT_BUTTONS):
+        answers = sorted(RIGHT_BUTTONS)
+        for button in answers:
             node = wait_for(lambda: at(button_rect(button)), f"answer button {button} at {button_rect(button)}")
             check(node.name == CAPTIONS[button - 1], f"button {button} is named {node.name!r}")
             press(tree, node)
-            q = (button + 1) // 2
+            q = question_of(button)
             wait_for(lambda: at(gap_rect(q)) is not None, f"button {button} in the gap of question {q}")
 
-        program.press_command("OK")
-        wait_for(lambda: any(n.name == "ОТЛИЧНО!" and tree.showing(n) for n in tree.with_role(pyatspi.ROLE_LABEL)),
-                 "the grade 'ОТЛИЧНО!'")
-        program.press_command("просмотреть ошибки")
-        wait_for(lambda: [n.name for n in tree.with_role(pyatspi.ROLE_IMAGE) if tree.showing(n)] == ["верно"] * 6,
+        grade = grade_after(answers)
+        tree.press_command(OK)
+        wait_for(lambda: any(n.name == grade and tree.showing(n) for n in tree.with_role(pyatspi.ROLE_LABEL)),
+                 f"the grade {grade!r}")
+        tree.press_command(REVIEW)
+        wait_for(lambda: [n.name for n in tree.with_role(pyatspi.ROLE_IMAGE) if tree.showing(n)] == [TICK] * 6,
                  "six ticks after the review")
-        program.press_command("выход")
+        tree.press_command(EXIT)
         status = program.ended()
         check(status == 0, f"exit status {status} after 'выход'; standard error: {program.stderr()!r}")
         check(program.stderr() == "", f"the program wrote to standard error: {program.stderr()!r}")
@@ -234,14 +214,22 @@ def flow(binary, compositor):
 
 def closes(binary, compositor, runs):
     with WaylandSession(compositor) as session:
-        ways = {"'выход'": lambda program: program.press_command("выход")}
+        ways = {f"{EXIT!r}": lambda program: program.tree.press_command(EXIT)}
         if compositor == "mutter":
             seat = RemoteInput()
-            ways["the compositor's Alt+F4"] = lambda program: seat.keys(KEY_LEFTALT, KEY_F4)
+
+            def keys_to_window(program, *codes):
+                # The compositor applies its keys to the window that has the focus: until it has
+                # given the new window the focus, they would go to no window at all.
+                wait_for(lambda: program.window().getState().contains(program.tree.pyatspi.STATE_ACTIVE),
+                         "the window to have the focus")
+                seat.keys(*codes)
+
+            ways["the compositor's Alt+F4"] = lambda program: keys_to_window(program, KEY_LEFTALT, KEY_F4)
 
             def title_bar(program):
                 # Maximised (mutter's Super+Up), so that the close button stands at a known place.
-                seat.keys(KEY_LEFTMETA, KEY_UP)
+                keys_to_window(program, KEY_LEFTMETA, KEY_UP)
                 wait_for(lambda: program.tree.extents(program.window())[2] > OUTER[2], "the window maximised")
                 # Qt knows the maximised size before mutter shows the window there, so a click can
                 # come too early: it is made again, a second apart (never a double click), until
@@ -260,7 +248,7 @@ def closes(binary, compositor, runs):
             hung[way] = 0
             for _ in range(runs):
                 program = Started(session, binary)
-                wait_for(lambda: program.command("выход"), "the window's 'выход'")
+                wait_for(lambda: program.tree.command(EXIT), f"the window's {EXIT!r}")
                 close(program)
                 try:
                     status = program.ended()
@@ -290,20 +278,16 @@ def plugins_without_wayland(folder):
 
 
 def no_plugin(binary):
-    home = tempfile.mkdtemp(prefix="lorvante-wayland-")
-    try:
-        plugins = os.path.join(home, "plugins")
+    with PrivateSession() as private:
+        plugins = os.path.join(private.home, "plugins")
         os.mkdir(plugins)
         plugins_without_wayland(plugins)
         # Qt reads qt.conf beside the program's own file, so the program is copied, not linked.
-        copy = os.path.join(home, "lorvante")
+        copy = os.path.join(private.home, "lorvante")
         shutil.copy(binary, copy)
-        with open(os.path.join(home, "qt.conf"), "w") as f:
+        with open(os.path.join(private.home, "qt.conf"), "w") as f:
             f.write(f"[Paths]\nPlugins = {plugins}\n")
-        runtime = os.path.join(home, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
-               "WAYLAND_DISPLAY": SOCKET}
+        env = dict(private.env, WAYLAND_DISPLAY=SOCKET)
         try:
             result = subprocess.run([copy], env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=DEADLINE)
         except subprocess.TimeoutExpired:
@@ -322,8 +306,6 @@ def no_plugin(binary):
             status = program.wait()
             check(status == 0 and program.stderr() == "",
                   f"on X11 without Wayland's plugin: status {status}, standard error {program.stderr()!r}")
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
 
 
 def main():

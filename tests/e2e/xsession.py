@@ -1,161 +1,41 @@
 """The real program on a private X display, driven and looked at from outside.
 
 One module for the end-to-end tests and the screenshot script: a private Xvfb with a window
-manager (openbox, xfwm4, mutter), the program started in it, its window found by title, clicks at points
-of its client area, the screen as RGB pixels, PNG files. A session starts the program only once
-its window manager frames new windows: a manager that has claimed the screen may still be
-starting, and openbox loses a window mapped in that time, which then never shows. Everything a Session starts is ended when the session ends, on every
-path out: the session makes this process a child subreaper, so that even processes whose parents
-have gone (a bus's activated services, say) come back to it and can be ended by their ids.
+manager (openbox, xfwm4, mutter), or a Wayland compositor that is the X server and the window
+manager at once (weston, mutter), in a private session; the program started in it, its window
+found by title, clicks at points of its client area, the screen as RGB pixels, PNG files. What
+differs from one window manager to the next is in the table MANAGERS. A session starts the program
+only once its window manager frames new windows: a manager that has claimed the screen may still
+be starting, and openbox loses a window mapped in that time, which then never shows.
 """
 
-import ctypes
 import glob
 import os
 import re
 import shutil
-import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import zlib
+from dataclasses import dataclass
+from typing import Callable, Optional
 
 from Xlib import X, Xatom, Xutil
 from Xlib import display as xdisplay
 
-DEADLINE = 20.0  # seconds to wait for anything the program or the X server should do
-POLL = 0.05
+from exercise import BLACK, OUTER, TITLE
+from session import DEADLINE, POLL, Failure, PrivateSession, check, wait_for
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
 
-# The window as the program places it: its outer frame, title bar and borders included.
-TITLE = "LORVANTE"
-OUTER = (192, 114, 725, 482)
-
-# The answer buttons, 1 to 12: question q has button 2q-1 on the left and 2q on the right.
-BUTTON_SIZE = (65, 17)
-CAPTIONS = ["ist", "sind", "ist", "sind", "ist", "sind", "ist", "sind", "Ja", "Nein", "Ja", "Nain"]
-RIGHT_BUTTONS = {1, 4, 5, 8, 10, 11}  # q1 left, q2 right, q3 left, q4 right, q5 right, q6 left
-GAPS = {1: (120, 40), 2: (120, 104), 3: (72, 168), 4: (72, 232), 5: (72, 296), 6: (72, 360)}
-
-OK_BUTTON = (328, 392, 75, 25)
-REVIEW_BUTTON = (416, 392, 209, 25)
-EXIT_BUTTON = (632, 392, 75, 25)
-GRADE_AT = (464, 200)
-MARK_SIZE = (23, 22)
-
-BLACK = (0, 0, 0)
-RED = (255, 0, 0)
-GREEN = (0, 255, 0)
-
-
-def question_of(button):
-    return (button + 1) // 2
-
-
-def partner_of(button):
-    return button + 1 if button % 2 else button - 1
-
-
-def button_rect(button):
-    """Where an answer button stands at start, relative to the client area."""
-    q = question_of(button)
-    left = 72 if button % 2 else 184
-    return (left, 72 + 64 * (q - 1)) + BUTTON_SIZE
-
-
-def gap_rect(q):
-    return GAPS[q] + BUTTON_SIZE
-
-
-def mark_rect(q):
-    return (344, 40 + 64 * (q - 1)) + MARK_SIZE
+WAYLAND_SOCKET = "wayland-lorvante"
 
 
 def centre(rect):
     x, y, w, h = rect
     return (x + w // 2, y + h // 2)
-
-
-class Failure(Exception):
-    """A check about the running program did not hold."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_for(condition, what, deadline=DEADLINE):
-    """Polls condition() until it returns something true, which it returns; fails after deadline."""
-    end = time.monotonic() + deadline
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise Failure(f"timed out after {deadline:.0f} s waiting for {what}")
-        time.sleep(POLL)
-
-
-def become_subreaper():
-    PR_SET_CHILD_SUBREAPER = 36
-    libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-
-
-def _children_of(pid):
-    children = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", "rb") as f:
-                stat = f.read().decode(errors="replace")
-        except OSError:
-            continue
-        # the name in parentheses may hold spaces and parentheses: the fields follow the last ')'
-        fields = stat[stat.rfind(")") + 2:].split()
-        if int(fields[1]) == pid:
-            children.append(int(entry))
-    return children
-
-
-def descendants(pid=None):
-    pid = os.getpid() if pid is None else pid
-    found = []
-    todo = [pid]
-    while todo:
-        for child in _children_of(todo.pop()):
-            found.append(child)
-            todo.append(child)
-    return found
-
-
-def end_descendants():
-    """Ends every process this one has started (and those that have fallen to it), by id."""
-    for sig in (signal.SIGTERM, signal.SIGKILL):
-        pids = descendants()
-        if not pids:
-            return
-        for pid in pids:
-            try:
-                os.kill(pid, sig)
-            except ProcessLookupError:
-                pass
-        end = time.monotonic() + 5
-        while time.monotonic() < end:
-            try:
-                while os.waitpid(-1, os.WNOHANG)[0]:
-                    pass
-            except ChildProcessError:
-                pass
-            if not descendants():
-                return
-            time.sleep(POLL)
 
 
 class Screenshot:
@@ -233,8 +113,8 @@ class Window:
         return tuple(int(v) for v in m.groups()) if m else None
 
     def outer_geometry(self):
-        if self.session.manager == "weston":
-            return self._weston_outer()
+        if self.session.wm.frame_shadow is not None:
+            return self._outer_from_frame_window(self.session.wm.frame_shadow)
         client, extents = self.client_geometry(), self.frame_extents()
         if not client or not extents:
             return None
@@ -242,12 +122,20 @@ class Window:
         left, right, top, bottom = extents
         return (x - left, y - top, w + left + right, h + top + bottom)
 
-    def _weston_outer(self):
-        """weston sets no _NET_FRAME_EXTENTS and keeps every frame window at (0, 0) in X, wherever
-        it shows the window. The frame's size is its frame window's, less the shadow of
-        WESTON_SHADOW pixels that the frame window holds on every side; where the frame stands is
-        read off weston's own picture of the screen, at the top-left corner of the black client
-        area, less the frame's left and top margins."""
+    def _outer_from_frame_window(self, shadow):
+        """For a manager that sets no _NET_FRAME_EXTENTS. The frame's size is its frame window's,
+        less the shadow that the frame window holds on every side. Where the frame stands is its
+        frame window's place; or, for weston, which keeps every frame window at (0, 0) in X
+        wherever it shows the window, it is read off weston's own picture of the screen, at the
+        top-left corner of the black client area, less the frame's left and top margins."""
+        if self.session.wm.frame_window_placed:
+            out = self.session.x(["xwininfo", "-id", str(self._parent())], check=False) if self._parent() else ""
+            found = [re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
+                     for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+            if not all(found):
+                return None
+            x, y, w, h = (int(m.group(1)) for m in found)
+            return (x + shadow, y + shadow, w - 2 * shadow, h - 2 * shadow)
         values = {}
         for wid, names in ((self.id, ("Relative upper-left X", "Relative upper-left Y", "Width")),
                            (self._parent(), ("Width", "Height"))):
@@ -257,8 +145,8 @@ class Window:
                 if not m:
                     return None
                 values[(wid, name)] = int(m.group(1))
-        left, top = (values[(self.id, f"Relative upper-left {axis}")] - WESTON_SHADOW for axis in "XY")
-        width, height = (values[(self._parent(), name)] - 2 * WESTON_SHADOW for name in ("Width", "Height"))
+        left, top = (values[(self.id, f"Relative upper-left {axis}")] - shadow for axis in "XY")
+        width, height = (values[(self._parent(), name)] - 2 * shadow for name in ("Width", "Height"))
         client = self.session.weston_screenshot().find_run(BLACK, values[(self.id, "Width")])
         return (client[0] - left, client[1] - top, width, height) if client else None
 
@@ -309,110 +197,175 @@ class Window:
         geometry = self.client_geometry()
         check(geometry is not None, "the window is not viewable")
         x, y, w, h = geometry
-        if self.session.manager not in COMPOSITING:
+        if not self.session.wm.compositing:
             return self.session.screenshot().crop(geometry)
         data = self.session.capture(["-window", str(self.id)])
         check(len(data) == w * h * 3, f"a picture of the window of {len(data)} bytes, not {w} x {h} x 3")
         return Screenshot(w, h, data)
 
 
-# The window managers a session can run, each as a desktop has it.
-MANAGERS = ("openbox", "xfwm4", "mutter", "weston", "mutter-wayland")
+# --- the window managers ------------------------------------------------------------------------
 
-# The managers that are Wayland compositors with Xwayland for X clients (mutter-wayland: headless
-# GNOME on Wayland): each is the X server and the window manager of its X windows at once.
-XWAYLAND = {"weston", "mutter-wayland"}
-WAYLAND_SOCKET = "wayland-lorvante"
+@dataclass(frozen=True)
+class Manager:
+    """How a session runs one window manager, as a desktop has it."""
 
-WESTON_SHADOW = 32
+    command: Optional[list] = None  # with {width} and {height} of the screen, for a compositor
+    session_bus: bool = False       # it keeps its settings on the session bus, started before it
+    prepare: Optional[Callable] = None  # set-up in the session's home before it starts
+    # A Wayland compositor that runs Xwayland for X clients and is their window manager: the
+    # line of its log that names the X display, the display in its group.
+    xwayland: Optional[str] = None
+    xauthority: Optional[str] = None  # its X authority file in the runtime directory, where it asks for one
+    compositing: bool = False       # it draws the screen itself from the windows' own pictures
+    # A second theme, with other frame margins, for a frame that changes while the window is
+    # open; and how a user picks it.
+    other_theme: Optional[str] = None
+    pick_theme: Optional[Callable] = None
+    # The key that takes the active window's decorations off and puts them back: as the
+    # manager's configuration names it, as xdotool does.
+    decorations_key: Optional[tuple] = None
+    # No _NET_FRAME_EXTENTS: the frame is measured from the frame window, which holds a shadow
+    # of this many pixels on every side; and which stands in X where it shows, or (weston) at
+    # (0, 0) wherever it shows.
+    frame_shadow: Optional[int] = None
+    frame_window_placed: bool = False
+    # How it takes over the screen from a manager that is running.
+    replace: Optional[list] = None
 
-# The managers that draw the screen themselves from the windows' own pictures.
-COMPOSITING = {"mutter"} | XWAYLAND
 
-# The managers that can take their decorations off a window and put them back, on the user's word.
-DECORATIONS_TOGGLE = {"openbox"}
-OPENBOX_DECORATIONS_KEY = "A-F12"  # not with Ctrl: the server keeps Ctrl+Alt+F keys for itself
-
-# A second theme of each manager, with other frame margins, for a frame that changes while the
-# window is open.
-OTHER_THEME = {"openbox": "Natura", "xfwm4": "Default-hdpi",
-               "mutter": "DejaVu Sans Bold 24", "mutter-wayland": "DejaVu Sans Bold 24"}  # mutter: a title bar font
+# Not with Ctrl: the server keeps Ctrl+Alt+F keys for itself.
+OPENBOX_DECORATIONS_KEY = ("A-F12", "alt+F12")
 
 
-class Session:
-    """A private X display with a window manager, a temporary home, and the processes started in it.
+def _openbox_configuration(session):
+    """The system's configuration, in the session's own home, where a theme can be changed, with
+    a key for the manager's own "ToggleDecorations", which the default configuration binds to none."""
+    config = os.path.join(session.env["XDG_CONFIG_HOME"], "openbox")
+    os.makedirs(config)
+    with open("/etc/xdg/openbox/rc.xml") as f:
+        rc = f.read()
+    rc = rc.replace("<keyboard>", f'<keyboard>\n  <keybind key="{OPENBOX_DECORATIONS_KEY[0]}">'
+                    '<action name="ToggleDecorations"/></keybind>', 1)
+    with open(os.path.join(config, "rc.xml"), "w") as f:
+        f.write(rc)
+
+
+def _openbox_theme(session, name):
+    rc = os.path.join(session.env["XDG_CONFIG_HOME"], "openbox", "rc.xml")
+    with open(rc) as f:
+        text = f.read()
+    with open(rc, "w") as f:
+        f.write(re.sub(r"(<theme>\s*<name>)[^<]*(</name>)", rf"\g<1>{name}\g<2>", text, 1))
+    session.x(["openbox", "--reconfigure"])
+
+
+def _xfwm4_theme(session, name):
+    session.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string", "-s", name])
+
+
+def _mutter_theme(session, font):
+    # mutter draws its title bars in the desktop's theme; a larger title bar font makes them taller.
+    for key, value in (("titlebar-uses-system-font", "false"), ("titlebar-font", font)):
+        session.x(["gsettings", "set", "org.gnome.desktop.wm.preferences", key, value])
+
+
+def _fluxbox_configuration(session):
+    """Its own settings in the session's home, where its style draws no wallpaper: the default
+    one runs fbsetbg, which fails on a bare X server and says so in a message window that can
+    stand over the program's."""
+    folder = os.path.join(session.home, ".fluxbox")
+    os.makedirs(folder, exist_ok=True)
+    overlay = os.path.join(folder, "overlay")
+    with open(overlay, "w") as f:
+        f.write("background: none\n")
+    with open(os.path.join(folder, "init"), "w") as f:
+        f.write(f"session.styleOverlay: {overlay}\n")
+
+
+def _icewm_theme(session, name):
+    folder = os.path.join(session.home, ".icewm")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "theme"), "w") as f:
+        f.write(f'Theme="{name}"\n')
+    session.x(["icewm", "--restart"])
+
+
+MANAGERS = {
+    "openbox": Manager(command=["openbox", "--sm-disable"], prepare=_openbox_configuration,
+                       replace=["openbox", "--replace", "--sm-disable"],
+                       other_theme="Natura", pick_theme=_openbox_theme, decorations_key=OPENBOX_DECORATIONS_KEY),
+    # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
+    "xfwm4": Manager(command=["xfwm4", "--compositor=off", "--sm-client-disable"], session_bus=True,
+                     other_theme="Default-hdpi", pick_theme=_xfwm4_theme),
+    # GNOME's manager as an X11 window manager; its settings through dconf on the session bus.
+    "mutter": Manager(command=["mutter", "--x11", "--replace", "--sm-disable"], session_bus=True, compositing=True,
+                      other_theme="DejaVu Sans Bold 24", pick_theme=_mutter_theme),
+    # weston draws with pixman, not into nothing, and runs with --debug for its screenshooter.
+    "weston": Manager(command=["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--xwayland",
+                               f"--socket={WAYLAND_SOCKET}", "--width={width}", "--height={height}", "--idle-time=0"],
+                      xwayland=r"xserver listening on display (:\d+)", compositing=True, frame_shadow=32),
+    # fluxbox 1.3 keeps _NET_FRAME_EXTENTS as they were when its style changes (its title bar
+    # grows, and the client area moves down by as much): no other theme here.
+    "fluxbox": Manager(command=["fluxbox"], prepare=_fluxbox_configuration),
+    # icewm takes another theme by restarting itself, and frames every window anew.
+    "icewm": Manager(command=["icewm"], other_theme="icedesert/default.theme", pick_theme=_icewm_theme,
+                     replace=["icewm", "--replace"]),
+    # The tests' own manager whose frame window follows the client's resize half a second late
+    # (lagging_wm.py), as weston's can on a busy machine.
+    "lagging": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "lagging_wm.py"), "0.5"],
+                       frame_shadow=0, frame_window_placed=True),
+    # Headless GNOME on Wayland; mutter lets only clients with the key in its authority file onto
+    # its Xwayland.
+    "mutter-wayland": Manager(command=["mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}",
+                                       f"--wayland-display={WAYLAND_SOCKET}"], session_bus=True,
+                              xwayland=r"Using public X11 display (:\d+)", xauthority=".mutter-Xwaylandauth.*",
+                              compositing=True, other_theme="DejaVu Sans Bold 24", pick_theme=_mutter_theme),
+}
+
+BARE = Manager()  # an X server without a window manager
+
+
+# --- the session -------------------------------------------------------------------------------
+
+class Session(PrivateSession):
+    """A private session with an X display and a window manager.
 
     manager  one of MANAGERS, or None for a bare X server
     screen   the screen's size in pixels
     panel    the height of a panel along the screen's bottom edge, which the work area leaves out
+    bus, accessibility  as for a PrivateSession
     """
 
-    def __init__(self, manager="openbox", screen=(SCREEN_WIDTH, SCREEN_HEIGHT), panel=0):
+    def __init__(self, manager="openbox", screen=(SCREEN_WIDTH, SCREEN_HEIGHT), panel=0, **buses):
         if manager is not None and manager not in MANAGERS:
             raise SystemExit(f"unknown window manager {manager!r}; known: {', '.join(MANAGERS)}")
+        super().__init__(**buses)
         self.manager = manager
+        self.wm = MANAGERS[manager] if manager else BARE
         self.screen_size = screen
         self.panel = panel
-        self.processes = []
         self.xlib = None
 
-    def __enter__(self):
-        become_subreaper()
-        self.home = tempfile.mkdtemp(prefix="lorvante-e2e-")
-        self.runtime = os.path.join(self.home, "runtime")
-        os.mkdir(self.runtime, 0o700)
-        self.env = {
-            "PATH": "/usr/bin:/bin",
-            "HOME": self.home,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "LANG": "C.UTF-8",
-        }
-        # The sanitizer build's settings reach the program too.
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
-        try:
-            if self.manager in XWAYLAND:
-                self._start_compositor()
-            else:
-                self._start_x()
-                self._first_key()
-            self.xlib = xdisplay.Display(self.display)
-            if self.manager:
-                if self.manager not in XWAYLAND:
-                    self._start_window_manager()
-                self._wait_manager_frames()
-            if self.panel:
-                self._start_panel()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
+    def _begin(self):
+        if self.wm.xwayland:
+            self._start_compositor()
+        else:
+            self._start_x()
+            self._first_key()
+        self.xlib = xdisplay.Display(self.display)
+        if self.manager:
+            if not self.wm.xwayland:
+                self._start_window_manager()
+            self._wait_manager_frames()
+        if self.panel:
+            self._start_panel()
 
     def __exit__(self, *exc):
         if self.xlib is not None:
             self.xlib.close()
             self.xlib = None
-        for p in reversed(self.processes):
-            if p.poll() is None:
-                p.terminate()
-        for p in reversed(self.processes):
-            try:
-                p.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-        end_descendants()
-        shutil.rmtree(self.home, ignore_errors=True)
-        return False
-
-    def start(self, argv, env=None, **kwargs):
-        p = subprocess.Popen(argv, env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL, **kwargs)
-        self.processes.append(p)
-        return p
+        return super().__exit__(*exc)
 
     def _start_x(self):
         read_end, write_end = os.pipe()
@@ -436,23 +389,16 @@ class Session:
         names in its log."""
         log = os.path.join(self.home, "compositor.log")
         width, height = self.screen_size
-        if self.manager == "weston":
-            self.start(["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--xwayland",
-                        f"--socket={WAYLAND_SOCKET}", f"--width={width}", f"--height={height}", "--idle-time=0",
-                        f"--log={log}"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            said = r"xserver listening on display (:\d+)"
-        else:
+        if self.wm.session_bus:
             self.start_session_bus()
-            with open(log, "wb") as f:
-                self.start(["mutter", "--wayland", "--headless", "--virtual-monitor", f"{width}x{height}",
-                            f"--wayland-display={WAYLAND_SOCKET}"], stdout=f, stderr=subprocess.STDOUT)
-            said = r"Using public X11 display (:\d+)"
+        with open(log, "wb") as f:
+            self.start([arg.format(width=width, height=height) for arg in self.wm.command],
+                       stdout=f, stderr=subprocess.STDOUT)
 
         def display():
             try:
                 with open(log, errors="replace") as f:
-                    m = re.search(said, f.read())
+                    m = re.search(self.wm.xwayland, f.read())
             except FileNotFoundError:
                 return None
             return m.group(1) if m else None
@@ -463,10 +409,10 @@ class Session:
                 tail = f.read()[-600:]
             raise Failure(f"{failure}; its log ends: {tail!r}") from None
         self.env["DISPLAY"] = self.display
-        if self.manager == "mutter-wayland":
-            # mutter lets only clients with the key in its authority file onto its Xwayland.
-            self.env["XAUTHORITY"] = wait_for(lambda: next(iter(glob.glob(os.path.join(self.runtime, ".mutter-Xwaylandauth.*"))), None),
-                                              "mutter's X authority file")
+        if self.wm.xauthority:
+            pattern = os.path.join(self.runtime, self.wm.xauthority)
+            self.env["XAUTHORITY"] = wait_for(lambda: next(iter(glob.glob(pattern)), None),
+                                              f"{self.manager}'s X authority file")
             os.environ["XAUTHORITY"] = self.env["XAUTHORITY"]
         self.env["WAYLAND_DISPLAY"] = WAYLAND_SOCKET
 
@@ -479,29 +425,11 @@ class Session:
         self.x(["xdotool", "key", "shift"])
 
     def _start_window_manager(self):
-        if self.manager == "openbox":
-            # The system's configuration, in the session's own home, where a theme can be changed.
-            config = os.path.join(self.env["XDG_CONFIG_HOME"], "openbox")
-            os.makedirs(config)
-            with open("/etc/xdg/openbox/rc.xml") as f:
-                rc = f.read()
-            # A key for the manager's own "ToggleDecorations", which the default configuration
-            # binds to none.
-            rc = rc.replace("<keyboard>", f'<keyboard>\n  <keybind key="{OPENBOX_DECORATIONS_KEY}">'
-                            '<action name="ToggleDecorations"/></keybind>', 1)
-            with open(os.path.join(config, "rc.xml"), "w") as f:
-                f.write(rc)
-            self.start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        elif self.manager == "xfwm4":
-            # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
+        if self.wm.session_bus:
             self.start_session_bus()
-            self.start(["xfwm4", "--compositor=off", "--sm-client-disable"], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        elif self.manager == "mutter":
-            # GNOME's manager as an X11 window manager; its settings through dconf on the session bus.
-            self.start_session_bus()
-            self.start(["mutter", "--x11", "--replace", "--sm-disable"], stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        if self.wm.prepare:
+            self.wm.prepare(self)
+        self.start(self.wm.command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: "window id" in self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
                  f"{self.manager} to manage the screen")
 
@@ -568,37 +496,27 @@ class Session:
 
     def change_theme(self):
         """Has the window manager draw its frames in another theme, as a user who picks one."""
-        if self.manager == "openbox":
-            rc = os.path.join(self.env["XDG_CONFIG_HOME"], "openbox", "rc.xml")
-            with open(rc) as f:
-                text = f.read()
-            with open(rc, "w") as f:
-                f.write(re.sub(r"(<theme>\s*<name>)[^<]*(</name>)", rf"\g<1>{OTHER_THEME['openbox']}\g<2>", text, 1))
-            self.x(["openbox", "--reconfigure"])
-        elif self.manager == "xfwm4":
-            self.x(["xfconf-query", "-c", "xfwm4", "-p", "/general/theme", "-n", "-t", "string",
-                    "-s", OTHER_THEME["xfwm4"]])
-        elif self.manager in ("mutter", "mutter-wayland"):
-            # mutter draws its title bars in the desktop's theme; a larger title bar font makes them taller.
-            for key, value in (("titlebar-uses-system-font", "false"), ("titlebar-font", OTHER_THEME[self.manager])):
-                self.x(["gsettings", "set", "org.gnome.desktop.wm.preferences", key, value])
+        check(self.wm.pick_theme, f"{self.manager} has no other theme here")
+        self.wm.pick_theme(self, self.wm.other_theme)
+
+    def manager_check_window(self):
+        """The window on which the running manager names itself (_NET_SUPPORTING_WM_CHECK), or None."""
+        m = re.search(r"window id # (0x[0-9a-f]+)", self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+        return int(m.group(1), 16) if m else None
+
+    def replace_manager(self, name):
+        """Another window manager takes over the screen from the running one, as a user who
+        starts it with --replace."""
+        other = MANAGERS[name]
+        check(other.replace, f"{name} cannot take over from another manager")
+        if other.prepare:
+            other.prepare(self)
+        self.start(other.replace, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def toggle_decorations(self):
         """Has the window manager take the active window's decorations off, or put them back."""
-        check(self.manager in DECORATIONS_TOGGLE, f"{self.manager} cannot switch decorations")
-        self.x(["xdotool", "key", "--clearmodifiers", "alt+F12"])
-
-    def start_session_bus(self):
-        """A D-Bus session bus of the session's own, as a desktop has one; its address."""
-        read_end, write_end = os.pipe()
-        self.start(["dbus-daemon", "--session", "--nofork", "--nosyslog", f"--print-address={write_end}"],
-                   pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end, "rb") as r:
-            address = r.readline().decode().strip()
-        check(address, "the session bus gave no address")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        return address
+        check(self.wm.decorations_key, f"{self.manager} cannot switch decorations")
+        self.x(["xdotool", "key", "--clearmodifiers", self.wm.decorations_key[1]])
 
     def x(self, argv, check=True):
         """Runs an X client on the display; its standard output."""
@@ -649,11 +567,11 @@ class Session:
 class Program:
     """The program, started in a session, with its standard error kept."""
 
-    def __init__(self, session, binary, prefix=(), env=None):
+    def __init__(self, session, binary, prefix=(), env=None, unset=()):
         self.session = session
         self.stderr_path = os.path.join(session.home, f"stderr-{len(session.processes)}.txt")
         self.stderr_file = open(self.stderr_path, "wb")
-        self.process = session.start(list(prefix) + [binary], env=env, stdout=subprocess.DEVNULL,
+        self.process = session.start(list(prefix) + [binary], env=env, unset=unset, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr_file)
 
     def wait(self, deadline=DEADLINE):
@@ -699,14 +617,3 @@ def bounding_box(shot, rect, predicate):
     if not xs:
         return None
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-
-
-def main_guard(run):
-    """Runs a test's body: prints what failed and returns status 1 on a failed check."""
-    try:
-        run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    print("passed")
-    return 0

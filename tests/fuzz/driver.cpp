@@ -1,7 +1,7 @@
 #include "driver.h"
 
 #include "form1.h"
-#include "forms.h"
+#include "look.h"
 
 #include <QApplication>
 #include <QLabel>

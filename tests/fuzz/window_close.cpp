@@ -7,7 +7,7 @@
 
 #include "exercise.h"
 #include "form1.h"
-#include "forms.h"
+#include "look.h"
 
 #include <QApplication>
 #include <QTest>

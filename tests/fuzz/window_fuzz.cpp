@@ -10,7 +10,7 @@
 
 #include "driver.h"
 #include "exercise.h"
-#include "forms.h"
+#include "look.h"
 
 #include <QApplication>
 

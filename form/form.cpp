@@ -1,49 +1,16 @@
-#include "accessibility.h"
-#include "forms.h"
-#include "windowfacts.h"
+#include "form.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+#include "platform.h"
+
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
-
-// A window manager tells of a new frame only through the window's _NET_FRAME_EXTENTS property,
-// and Qt turns a change of it into no event of its own. Any change of one of the window's
-// properties makes the form look at its frame again.
-class FrameWatch : public QAbstractNativeEventFilter {
-public:
-    explicit FrameWatch(TForm* form) : form_(form) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        // An X PropertyNotify event: type 28 in the first byte (the top bit marks sent events),
-        // the window in bytes 4 to 7.
-        const auto* bytes = static_cast<const unsigned char*>(message);
-        if ((bytes[0] & 0x7f) != 28)
-            return false;
-        std::uint32_t window;
-        std::memcpy(&window, bytes + 4, sizeof window);
-        if (form_->windowHandle() && window == form_->windowHandle()->winId())
-            form_->scheduleFit();
-        return false;
-    }
-
-private:
-    TForm* form_;
-};
 
 TForm::TForm()
 {
     installAccessibleFactory();
     setAutoFillBackground(true);
-    watch_ = std::make_unique<FrameWatch>(this);
-    QCoreApplication::instance()->installNativeEventFilter(watch_.get());
 }
 
 TForm::~TForm() = default;
@@ -59,8 +26,8 @@ void TForm::SetOuterBounds(int left, int top, int width, int height)
 {
     outer_ = QRect(left, top, width, height);
     placed_ = false;
-    // At once, so that the native window is made where it is to stand: weston places a window by
-    // where it was made and takes no later move.
+    // At once, so that the native window is made where it is to stand: a window manager may place
+    // a window by where it was made and take no later move.
     if (!windowHandle())
         place();
 }
@@ -92,10 +59,13 @@ bool TForm::event(QEvent* event)
     case QEvent::Show:
         if (!placed_)
             place();
-        // On Wayland Qt draws the frame itself, and no move, resize or X property tells of it:
-        // the window's own expose event does.
-        if (windowHandle())
+        if (windowHandle()) {
+            // Where Qt draws the frame itself, no move, resize or property tells of a new one:
+            // the window's own expose event does.
             windowHandle()->installEventFilter(this);
+            if (!watch_)
+                watch_ = platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
+        }
         scheduleFit();
         break;
     case QEvent::Move:
@@ -167,7 +137,7 @@ void TForm::fitToFrame()
 {
     if (!placed_ || !isVisible() || !windowHandle())
         return;
-    const WindowFacts now = windowFacts(windowHandle());
+    const WindowFacts now = platform().facts(windowHandle());
     if (!now.settled)
         return;
     if (now.away) {
@@ -176,8 +146,12 @@ void TForm::fitToFrame()
     }
     if (now.frame == fitted_) {
         awayFrame_.reset();
-        if (now.client.size() == outer_.size().shrunkBy(fitted_))
+        // Framed as fitted: from now on the outer frame's corner is where it is seen, which is the
+        // user's once they move the window.
+        if (now.client.size() == outer_.size().shrunkBy(fitted_)) {
             corner_ = now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
+            firstFrame_ = false;
+        }
         return;
     }
     // A window manager gives a maximised window back in steps (openbox: the normal state, then
