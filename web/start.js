@@ -87,9 +87,12 @@
         ended: () => live() && setTimeout(end, 0),
       },
     };
+    // By the time the instance is there, the program's main() has run and made its window.
     createQtAppInstance(self.config).then((module) => {
       self.module = module;
       instance = module;
+      if (!started)
+        shown();
     }, failed);
     // Until the instance is there, its calls are its own.
     self.module = undefined;
@@ -102,6 +105,7 @@
     $('status').hidden = true;
     const canvas = $('screen').querySelector('canvas');
     if (canvas) {
+      canvas.style.backgroundColor = '#000';  // Qt's white until its first picture, where the window is black
       canvas.setAttribute('role', 'application');
       canvas.setAttribute('aria-label', 'LORVANTE');
       if (!$('mirror').contains(document.activeElement))

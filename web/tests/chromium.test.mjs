@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  BLACK, BLUE, Board, CAPTIONS, COMMANDS, CROSS_RED, EXIT, GRADE_AT, OK, REVIEW, RIGHT, TICK_GREEN, WINDOW,
-  gradeFor, markAt,
+  BLACK, BLUE, Board, CAPTIONS, COMMANDS, CROSS_RED, EXIT, OK, REVIEW, RIGHT, TICK_GREEN, WINDOW, gradeFor, markAt,
 } from './exercise.mjs';
 import {
-  chromium, compareToPicture, count, grab, open, picture, pixel, same, servePage, sleep, textAreas, until, watchConsole,
+  centre, chromium, click, compareToPicture, count, heard, open, picture, same, servePage, showsBoard, sleep,
+  textAreas, until, watchConsole,
 } from './browser.mjs';
 
 let browser, site;
@@ -36,65 +36,6 @@ async function newPage({ width = 1000, height = 700, ratio = 1 } = {}) {
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
   await open(page, site.url);
   return page;
-}
-
-const centre = ([x, y, w, h]) => [x + Math.floor(w / 2), y + Math.floor(h / 2)];
-
-// A pupil's click on a control at its place as the board has it, and what the screen must then show.
-async function click(page, board, control) {
-  const [x, y] = centre(board.rect(control));
-  const news = board.press(control);
-  await page.mouse.click(x, y);
-  if (news !== null)
-    await heard(page, news);
-}
-
-// The live region says what a screen reader is told after a press.
-async function heard(page, text) {
-  await page.waitForFunction((t) => document.getElementById('news').textContent === t, { timeout: 20000 }, text)
-    .catch(async () => {
-      const now = await page.evaluate(() => document.getElementById('news').textContent);
-      throw new Error(`the live region says ${JSON.stringify(now)}, not ${JSON.stringify(text)}`);
-    });
-}
-
-// The screen shows the board: each answer button's face where it stands and none where a hidden
-// one stood, the review command only once graded, each mark as it should be, the grade in red.
-function showsBoard(board) {
-  return (shot) => {
-    for (let b = 1; b <= 12; ++b) {
-      const [x, y, w, h] = board.rect(b);
-      const face = pixel(shot, x + 2, y + h / 2);
-      const outside = pixel(shot, x - 1, y + h / 2);
-      if (board.visible(b) && (same(face, BLACK) || !same(outside, BLACK)))
-        return `answer button ${b} (${CAPTIONS[b - 1]}) is not at (${x}, ${y})`;
-      if (!board.visible(b) && !same(pixel(shot, x + 2, y + 2), BLACK))
-        return `answer button ${b} (${CAPTIONS[b - 1]}) still shows`;
-    }
-    const [rx, ry] = COMMANDS[REVIEW];
-    if (same(pixel(shot, rx + 2, ry + 12), BLACK) === board.graded)
-      return `the review command ${board.graded ? 'does not show' : 'shows before the first grading'}`;
-    for (let q = 1; q <= 6; ++q) {
-      const mark = board.marks[q];
-      const [x, y, w, h] = markAt(q);
-      const inner = [x + 1, y + 1, w - 2, h - 2];
-      const sign = mark === 'Верно.' ? TICK_GREEN : CROSS_RED;
-      if (!mark) {
-        if (count(shot, [x, y, w, h], (p) => !same(p, BLACK)) > 0)
-          return `a mark shows beside question ${q}`;
-        continue;
-      }
-      const other = count(shot, inner, (p) => !same(p, BLACK) && !same(p, sign));
-      const signs = count(shot, inner, (p) => same(p, sign));
-      if (other > 0 || signs < 60)
-        return `question ${q}'s mark is not a ${mark === 'Верно.' ? 'green tick' : 'red cross'} on black ` +
-               `(${signs} pixels of ${sign}, ${other} of other colours)`;
-    }
-    const grade = count(shot, [GRADE_AT[0], GRADE_AT[1], 260, 20], (p) => p[0] >= 128 && p[1] < 64 && p[2] < 64);
-    if ((grade > 40) !== Boolean(board.grade))
-      return board.grade ? `the grade ${board.grade} does not show` : 'a grade shows before grading';
-    return null;
-  };
 }
 
 function noErrors(page) {
