@@ -68,8 +68,9 @@ async function once(site, folder) {
   }
 }
 
-function gzipped(folder, paths) {
-  return paths.reduce((sum, path) => sum + gzipSync(readFileSync(join(build, path)), { level: 9 }).length, 0);
+function gzipped(paths) {
+  const file = (path) => join(build, path.endsWith('/') ? path + 'index.html' : path);
+  return paths.reduce((sum, path) => sum + gzipSync(readFileSync(file(path)), { level: 9 }).length, 0);
 }
 
 const median = (xs) => {
@@ -88,18 +89,15 @@ try {
     for (const [key, folder] of Object.entries(PROGRAMS))
       runs[key].push(await once(site, folder));
   const transfer = Object.fromEntries(Object.entries(PROGRAMS).map(([key, folder]) =>
-    [key, gzipped(folder, runs[key][0].asked.filter((p) => p.startsWith(`/${folder}/`)))]));
+    [key, gzipped(runs[key][0].asked.filter((p) => p.startsWith(`/${folder}/`)))]));
   const rows = [];
-  const row = (name, a, b, unit, target) => {
-    const ratio = a / b;
-    const met = target === undefined ? '' : ratio <= target ? `≤ ${target}, met` : `≤ ${target}, MISSED`;
-    rows.push(`| ${name} | ${a.toFixed(unit === 'ms' ? 0 : 0)} ${unit} | ${b.toFixed(0)} ${unit} | ${ratio.toFixed(3)} | ${met} |`);
-  };
+  const met = (ratio, target) => (ratio <= target ? `≤ ${target}, met` : `≤ ${target}, MISSED`);
   const pairwise = (f) => median(runs.A.map((a, i) => f(a) / f(runs.B[i])));
-  row('transfer, gzip -9', transfer.A / 1024, transfer.B / 1024, 'kB', 1.0);
+  rows.push(`| transfer, gzip -9 | ${(transfer.A / 1024).toFixed(0)} kB | ${(transfer.B / 1024).toFixed(0)} kB | ` +
+            `${(transfer.A / transfer.B).toFixed(3)} | ${met(transfer.A / transfer.B, 1.0)} |`);
   rows.push(`| navigation → first complete picture | ${median(runs.A.map((r) => r.picture)).toFixed(0)} ms | ` +
             `${median(runs.B.map((r) => r.picture)).toFixed(0)} ms | ${pairwise((r) => r.picture).toFixed(3)} | ` +
-            `${pairwise((r) => r.picture) <= 1.1 ? '≤ 1.1, met' : '≤ 1.1, MISSED'} |`);
+            `${met(pairwise((r) => r.picture), 1.1)} |`);
   rows.push(`| renderer private dirty, idle | ${median(runs.A.map((r) => r.renderer)) / 1024 | 0} MiB | ` +
             `${median(runs.B.map((r) => r.renderer)) / 1024 | 0} MiB | ${pairwise((r) => r.renderer).toFixed(3)} | |`);
   rows.push(`| renderer + GPU process private dirty | ${median(runs.A.map((r) => r.withGpu)) / 1024 | 0} MiB | ` +
