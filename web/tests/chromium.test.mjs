@@ -140,7 +140,7 @@ describe('the exercise in Chromium', () => {
     await closePage(page);
   });
 
-  test('keyboard alone: the whole exercise with Tab, Space and Enter', async () => {
+  test('keyboard alone: the whole exercise with Tab, Space and Enter, then выход', async () => {
     const page = await newPage();
     const board = new Board();
     let focus = 1;
@@ -162,6 +162,13 @@ describe('the exercise in Chromium', () => {
     assert.equal(board.grade, 'ОТЛИЧНО!');
     assert.equal(Object.keys(board.marks).length, 6);
     await until(page, showsBoard(board), 'after the keyboard run');
+    // From the review command back over "OK" to "выход", which Space presses.
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => !document.getElementById('end').hidden, { timeout: 20000 });
     noErrors(page);
     await closePage(page);
   });
