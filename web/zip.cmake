@@ -1,17 +1,9 @@
 # Puts the browser build's folder together and packs it: the page and its script, the program's .js
 # and .wasm, the icon, README.txt, the licence texts of everything the page runs, and the program's
 # source, from which anyone can build it again with another Qt.
-foreach(var PROGRAM_DIR PAGE_DIR ICON STAGE ZIP README VERSION LICENSE QT_PREFIX SOURCE_DIR)
-  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
-    message(FATAL_ERROR "zip.cmake needs -D${var}=…")
-  endif()
-endforeach()
-set(QT_LICENSES ${QT_PREFIX}/licenses)
-if(NOT EXISTS ${QT_LICENSES}/LGPL-3.0-only.txt OR NOT EXISTS ${QT_LICENSES}/THIRD-PARTY.txt
-   OR NOT EXISTS ${QT_PREFIX}/qt6-base-version)
-  message(FATAL_ERROR "Qt's licence texts or version are missing from ${QT_PREFIX}: build Qt again with web/build-qt")
-endif()
-file(STRINGS ${QT_PREFIX}/qt6-base-version QT_SOURCE_VERSION LIMIT_COUNT 1)
+include(${CMAKE_CURRENT_LIST_DIR}/../cross/package.cmake)
+lorvante_require(PROGRAM_DIR PAGE_DIR ICON STAGE ZIP README VERSION LICENSE QT_PREFIX SOURCE_DIR)
+lorvante_qt_licenses(${QT_PREFIX} web/build-qt)
 
 file(REMOVE_RECURSE ${STAGE})
 set(licenses ${STAGE}/licenses)
@@ -35,12 +27,4 @@ configure_file(/usr/share/doc/emscripten/copyright ${licenses}/emscripten.txt CO
 include(${CMAKE_CURRENT_LIST_DIR}/../cross/source-archive.cmake)
 lorvante_source_archive(${SOURCE_DIR} ${VERSION} ${STAGE}/lorvante-${VERSION}-source.zip)
 
-file(REMOVE ${ZIP})
-get_filename_component(parent ${STAGE} DIRECTORY)
-file(GLOB_RECURSE members RELATIVE ${parent} ${STAGE}/*)
-list(SORT members)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip -- ${members}
-                WORKING_DIRECTORY ${parent} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "packing ${ZIP} failed")
-endif()
+lorvante_zip_folder(${STAGE} ${ZIP})

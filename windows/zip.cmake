@@ -1,17 +1,9 @@
 # Packs the Windows zip: lorvante.exe, README.txt, the licence texts of everything in the .exe,
 # and, in a folder of its own, the program's source, from which anyone can build the .exe again
 # with another Qt.
-foreach(var EXE ZIP STAGE README VERSION LICENSE QT_PREFIX SOURCE_DIR)
-  if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
-    message(FATAL_ERROR "zip.cmake needs -D${var}=…")
-  endif()
-endforeach()
-set(QT_LICENSES ${QT_PREFIX}/licenses)
-if(NOT EXISTS ${QT_LICENSES}/LGPL-3.0-only.txt OR NOT EXISTS ${QT_LICENSES}/THIRD-PARTY.txt
-   OR NOT EXISTS ${QT_PREFIX}/qt6-base-version)
-  message(FATAL_ERROR "Qt's licence texts or version are missing from ${QT_PREFIX}: build Qt again with windows/build-qt")
-endif()
-file(STRINGS ${QT_PREFIX}/qt6-base-version QT_SOURCE_VERSION LIMIT_COUNT 1)
+include(${CMAKE_CURRENT_LIST_DIR}/../cross/package.cmake)
+lorvante_require(EXE ZIP STAGE README VERSION LICENSE QT_PREFIX SOURCE_DIR)
+lorvante_qt_licenses(${QT_PREFIX} windows/build-qt)
 
 file(REMOVE_RECURSE ${STAGE})
 get_filename_component(top ${STAGE} NAME)
@@ -59,12 +51,4 @@ endforeach()
 file(MAKE_DIRECTORY ${STAGE}/source-code)
 file(RENAME ${STAGE}/lorvante-${VERSION}-source.zip ${STAGE}/source-code/lorvante-${VERSION}-source.zip)
 
-file(REMOVE ${ZIP})
-get_filename_component(parent ${STAGE} DIRECTORY)
-file(GLOB_RECURSE members RELATIVE ${parent} ${STAGE}/*)
-list(SORT members)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip -- ${members}
-                WORKING_DIRECTORY ${parent} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "packing ${ZIP} failed")
-endif()
+lorvante_zip_folder(${STAGE} ${ZIP})
