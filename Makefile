@@ -61,7 +61,7 @@ endef
 .PHONY: run test build check-asan bench fuzz package screenshots mutation \
         windows test-windows web test-web serve-web bench-web \
         deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows \
-        deps-web deps-test-web
+        deps-web deps-test-web deps-node deps-npm
 
 # Each build folder is made by one of the presets in CMakePresets.json, with that preset's options
 # only: default (build/: the program and, wherever their dependencies are found, its tests), asan
@@ -119,7 +119,7 @@ test-web: deps-test-web web
 	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs
 
 # The page on http://127.0.0.1:8080/ for trying it out (WEB_PORT=… for another port).
-serve-web: web
+serve-web: deps-node web
 	node web/serve.mjs $(wildcard $(WEB_BUILD)/lorvante-*-web) $(or $(WEB_PORT),8080)
 
 # The page against a bare Qt window built the same way, in headless Chromium (web/bench.mjs).
@@ -173,8 +173,9 @@ deps-web:
 	$(call need,$(RUN_PACKAGES) $(WEB_PACKAGES))
 # Node.js and npm from Debian where the machine has no npm of its own (a Node.js from elsewhere
 # brings its npm, and Debian's npm would not go with it).
-deps-test-web: deps-web
+deps-test-web: deps-web deps-node
 	$(call need,$(WEB_TEST_PACKAGES))
+deps-node:
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory deps-npm
 deps-npm:
 	$(call need,nodejs npm)
