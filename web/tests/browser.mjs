@@ -11,7 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
 import {
-  BLACK, CAPTIONS, COMMANDS, CROSS_RED, GAPS, GRADE_AT, REVIEW, TICK_GREEN, WINDOW, home, markAt, questionOf,
+  BLACK, Board, CAPTIONS, COMMANDS, CROSS_RED, GAPS, GRADE_AT, REVIEW, TICK_GREEN, WINDOW, home, markAt, questionOf,
 } from './exercise.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -80,11 +80,14 @@ export function watchConsole(page) {
 
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-// Opens the page and waits until the program's window is on it.
-export async function open(page, url) {
+// Opens the page and waits until the program's window shows on it, as a pupil waits to see it
+// before clicking: the window is made before Qt has put it where it shows, full screen on the
+// canvas, and a click before that goes where the window no longer is.
+export async function open(page, url, scale = 1) {
   await page.goto(url);
   await page.waitForFunction(() => document.querySelector('#screen canvas') && document.getElementById('status').hidden,
                              { timeout: 60000 });
+  await until(page, showsBoard(new Board(), scale), 'the window at start', 60000);
 }
 
 // The window's pixels as the screen shows them, in device pixels: { width, height, data } RGBA.
@@ -220,19 +223,19 @@ export async function heard(page, text) {
 
 // The screen shows the board: each answer button's face where it stands and none where a hidden
 // one stood, the review command only once graded, each mark as it should be, the grade in red.
-export function showsBoard(board) {
+export function showsBoard(board, scale = 1) {
   return (shot) => {
     for (let b = 1; b <= 12; ++b) {
       const [x, y, w, h] = board.rect(b);
-      const face = pixel(shot, x + 2, y + h / 2);
-      const outside = pixel(shot, x - 1, y + h / 2);
+      const face = pixel(shot, x + 2, y + h / 2, scale);
+      const outside = pixel(shot, x - 1, y + h / 2, scale);
       if (board.visible(b) && (same(face, BLACK) || !same(outside, BLACK)))
         return `answer button ${b} (${CAPTIONS[b - 1]}) is not at (${x}, ${y})`;
-      if (!board.visible(b) && !same(pixel(shot, x + 2, y + 2), BLACK))
+      if (!board.visible(b) && !same(pixel(shot, x + 2, y + 2, scale), BLACK))
         return `answer button ${b} (${CAPTIONS[b - 1]}) still shows`;
     }
     const [rx, ry] = COMMANDS[REVIEW];
-    if (same(pixel(shot, rx + 2, ry + 12), BLACK) === board.graded)
+    if (same(pixel(shot, rx + 2, ry + 12, scale), BLACK) === board.graded)
       return `the review command ${board.graded ? 'does not show' : 'shows before the first grading'}`;
     for (let q = 1; q <= 6; ++q) {
       const mark = board.marks[q];
@@ -240,17 +243,17 @@ export function showsBoard(board) {
       const inner = [x + 1, y + 1, w - 2, h - 2];
       const sign = mark === 'Верно.' ? TICK_GREEN : CROSS_RED;
       if (!mark) {
-        if (count(shot, [x, y, w, h], (p) => !same(p, BLACK)) > 0)
+        if (count(shot, [x, y, w, h], (p) => !same(p, BLACK), scale) > 0)
           return `a mark shows beside question ${q}`;
         continue;
       }
-      const other = count(shot, inner, (p) => !same(p, BLACK) && !same(p, sign));
-      const signs = count(shot, inner, (p) => same(p, sign));
+      const other = count(shot, inner, (p) => !same(p, BLACK) && !same(p, sign), scale);
+      const signs = count(shot, inner, (p) => same(p, sign), scale);
       if (other > 0 || signs < 60)
         return `question ${q}'s mark is not a ${mark === 'Верно.' ? 'green tick' : 'red cross'} on black ` +
                `(${signs} pixels of ${sign}, ${other} of other colours)`;
     }
-    const grade = count(shot, [GRADE_AT[0], GRADE_AT[1], 260, 20], (p) => p[0] >= 128 && p[1] < 64 && p[2] < 64);
+    const grade = count(shot, [GRADE_AT[0], GRADE_AT[1], 260, 20], (p) => p[0] >= 128 && p[1] < 64 && p[2] < 64, scale);
     if ((grade > 40) !== Boolean(board.grade))
       return board.grade ? `the grade ${board.grade} does not show` : 'a grade shows before grading';
     return null;

@@ -34,7 +34,7 @@ async function newPage({ width = 1000, height = 700, ratio = 1 } = {}) {
   consoles.set(page, watchConsole(page));
   page.on('request', (r) => pageAsked.push(r.url()));
   await page.setViewport({ width, height, deviceScaleFactor: ratio });
-  await open(page, site.url);
+  await open(page, site.url, ratio);
   return page;
 }
 
