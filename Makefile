@@ -8,12 +8,12 @@ JOBS ?= $(shell nproc)
 # What building and running the program need from Debian 12.
 RUN_PACKAGES := cmake g++ make qt6-base-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core fonts-dejavu-extra
 # What the tests add: GoogleTest, a private X server with window managers (openbox; xfwm4, whose
-# settings daemon needs the session bus; mutter, whose settings are in dconf) and the tools that
+# settings daemon needs the session bus; mutter, whose settings are in dconf; fluxbox; icewm) and the tools that
 # drive them from outside, Wayland compositors (weston, mutter) with Qt's Wayland plugin, the
 # accessibility bus, the Orca screen reader with speech-dispatcher, strace, and the tools that
 # check installed files and the package.
 TEST_PACKAGES := libgtest-dev \
-                 xvfb xauth openbox xfwm4 xdotool x11-utils imagemagick wmctrl python3-xlib \
+                 xvfb xauth openbox xfwm4 fluxbox icewm xdotool x11-utils imagemagick wmctrl python3-xlib \
                  weston xwayland mutter dconf-gsettings-backend libglib2.0-bin qt6-wayland \
                  dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher \
                  desktop-file-utils appstream dpkg-dev file lintian strace

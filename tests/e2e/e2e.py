@@ -10,6 +10,7 @@ CASE is one of:
   empty       nothing answered; graded, reviewed, closed with "выход"
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
   alt-f4      one answer, then the window manager's Alt+F4
+  no-runtime-dir  all-right, with XDG_RUNTIME_DIR unset
 Every case above expects exit status 0 and nothing on standard error.
   no-fonts    started with a font configuration that has no fonts: the window opens all the same,
               one line on standard error names the Debian package with a face, and the window
@@ -265,12 +266,22 @@ def run_without_fonts(binary, manager):
               f"standard error is not one line naming fonts-dejavu-core: {program.stderr()!r}")
 
 
+# Cases that play another case in an environment of their own: what the program's environment
+# lacks, and the case.
+UNSET = {
+    # As where no login manager has made a runtime directory: the program keeps nothing there,
+    # and says nothing of it.
+    "no-runtime-dir": (("XDG_RUNTIME_DIR",), "all-right"),
+}
+
+
 def run_case(binary, case, manager):
     if case == "no-fonts":
         return run_without_fonts(binary, manager)
+    unset, played = UNSET.get(case, ((), case))
     with Session(manager) as session:
-        program = Program(session, binary)
-        drive(session, case)
+        program = Program(session, binary, unset=unset)
+        drive(session, played)
         expect_clean_exit(program)
 
 

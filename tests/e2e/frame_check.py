@@ -1,18 +1,24 @@
 """The window's outer frame under a window manager, driven from outside as a user or a pager would.
 
-    /usr/bin/python3 frame_check.py LORVANTE_BINARY CHECK MANAGER
+    /usr/bin/python3 frame_check.py LORVANTE_BINARY CHECK MANAGER [NEXT]
 
 MANAGER is one of xsession.MANAGERS. CHECK is one of:
   states     on a 1024 x 768 screen: the outer frame 725 x 482 at (192, 114) at start; maximised it
              fills the work area and every control keeps its place; restored it is back; minimised
              and restored too; no ConfigureNotify over an idle second; a new frame theme, and the
-             outer frame is the same again; where the manager can, its decorations taken off and
-             put back, and the outer frame is the same each time; moved to (299, 200), then maximised and restored, it is
-             back where it was moved to; closed with "выход", exit status 0, nothing on stderr
+             outer frame is the same again (where the manager has another theme); where the
+             manager can, its decorations taken off and
+             put back, and the outer frame is the same each time; moved towards (299, 200), then
+             maximised and restored, it is back where it was moved to; closed with "выход", exit
+             status 0, nothing on stderr
   small      on 800 x 600, and on 1024 x 600 with a 40 px panel: the whole outer frame lies inside
              the work area, as near to (192, 114) as that allows
   tiny       on 640 x 480: the window cannot fit, but its outer top-left corner and title bar lie
              inside the work area
+  settles    the outer frame at (192, 114) once the manager has done, and still there, without a
+             ConfigureNotify, a second later
+  replaced   moved by its title bar towards (299, 180), then the manager NEXT takes over from
+             MANAGER (NEXT --replace): the outer frame stands where it was moved to, in NEXT's frame
 The frame margins each manager gives are printed.
 """
 
@@ -66,6 +72,38 @@ def drag_title_bar(session, window, dx, dy):
     session.x(["xdotool", "mouseup", "1"])
 
 
+def move_by_title_bar(session, window, target):
+    """The user drags the window by its title bar towards `target`, the outer frame's new corner;
+    the outer frame where the drag leaves it, which is the user's place. Not every manager moves
+    the window by the whole way the pointer went (fluxbox starts the move only at the first motion
+    of the pointer, and leaves that motion out)."""
+    start = window.outer_geometry()
+    drag_title_bar(session, window, target[0] - start[0], target[1] - start[1])
+    seen = []
+
+    def settled():
+        seen.append(window.outer_geometry())
+        return seen[-1] if len(seen) > 5 and seen[-6:] == [seen[-1]] * 6 and seen[-1] != start else None
+    moved = wait_for(settled, f"the window dragged towards {target[:2]} to come to rest")
+    check(moved[2:] == start[2:] and abs(moved[0] - target[0]) <= 30 and abs(moved[1] - target[1]) <= 30,
+          f"dragged towards {target[:2]}, the outer frame is at {moved}")
+    return moved
+
+
+def fills(window, area):
+    """The maximised window takes the whole work area, its title bar at the top. The client area
+    is what tells: icewm keeps the normal frame's _NET_FRAME_EXTENTS while it shows a maximised
+    window without its borders."""
+    client, extents = window.client_geometry(), window.frame_extents()
+    if window.outer_geometry() == area:
+        return True
+    if not client or not extents:
+        return False
+    x, y, w, h = client
+    ax, ay, aw, ah = area
+    return x == ax and w == aw and y + h == ay + ah and ay < y <= ay + extents[2]
+
+
 def maximise(session, window, on):
     session.x(["wmctrl", "-i", "-r", hex(window.id), "-b", f"{'add' if on else 'remove'},maximized_vert,maximized_horz"])
 
@@ -84,7 +122,7 @@ def states(binary, manager):
 
         maximise(session, window, True)
         area = session.work_area() or (0, 0) + session.screen_size
-        wait_for(lambda: window.outer_geometry() == area, f"the maximised window to fill the work area {area}")
+        wait_for(lambda: fills(window, area), f"the maximised window to fill the work area {area}")
         expect_board(window, "the board, maximised")
         maximise(session, window, False)
         window.wait_placed()
@@ -99,12 +137,13 @@ def states(binary, manager):
         count = configure_notifies_while_idle(session, window)
         check(count == 0, f"{count} ConfigureNotify events over an idle second")
 
-        before = window.frame_extents()
-        session.change_theme()
-        wait_for(lambda: window.frame_extents() != before, "the frame of the other theme")
-        window.wait_placed()
-        margins_line(session, window, "in another theme")
-        expect_board(window, "the board in the other frame")
+        if session.wm.other_theme:
+            before = window.frame_extents()
+            session.change_theme()
+            wait_for(lambda: window.frame_extents() != before, "the frame of the other theme")
+            window.wait_placed()
+            margins_line(session, window, "in another theme")
+            expect_board(window, "the board in the other frame")
 
         if session.wm.decorations_key:
             for step in ("off", "back on"):
@@ -123,11 +162,11 @@ def states(binary, manager):
             # pager moves it, by a move request to the manager (_NET_MOVERESIZE_WINDOW) for the
             # outer frame's corner (gravity 1, north-west).
             session.x(["wmctrl", "-i", "-r", hex(window.id), "-e", f"1,{moved[0]},{moved[1]},-1,-1"])
+            window.wait_placed(moved)
         else:
-            drag_title_bar(session, window, moved[0] - OUTER[0], moved[1] - OUTER[1])
-        window.wait_placed(moved)
+            moved = move_by_title_bar(session, window, moved)
         maximise(session, window, True)
-        wait_for(lambda: window.outer_geometry() == area, "the moved window to be maximised")
+        wait_for(lambda: fills(window, area), "the moved window to be maximised")
         maximise(session, window, False)
         window.wait_placed(moved)
 
@@ -178,13 +217,47 @@ def tiny(binary, manager):
         e2e.expect_clean_exit(program)
 
 
+def settles(binary, manager):
+    with Session(manager) as session:
+        program = Program(session, binary)
+        window = session.find_window()
+        window.wait_placed()
+        count = configure_notifies_while_idle(session, window)
+        check(count == 0, f"{count} ConfigureNotify events over the second after the window was placed")
+        check(window.outer_geometry() == OUTER, f"a second later the outer frame is at {window.outer_geometry()}")
+        expect_board(window, "the board once placed")
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
+def replaced(binary, manager, next_manager):
+    with Session(manager) as session:
+        program = Program(session, binary)
+        window = session.find_window()
+        window.wait_placed()
+        moved = move_by_title_bar(session, window, (299, 180))
+        before = session.manager_check_window()
+        session.replace_manager(next_manager)
+        wait_for(lambda: session.manager_check_window() not in (None, before), f"{next_manager} to take over")
+        # Framed anew: the new manager's frame, whose margins may differ from the old one's.
+        wait_for(lambda: window.frame_extents() is not None and window.client_geometry() is not None,
+                 f"the window in {next_manager}'s frame")
+        window.wait_placed(moved)
+        margins_line(session, window, f"in {next_manager}'s frame")
+        expect_board(window, f"the board in {next_manager}'s frame")
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         raise SystemExit(__doc__)
-    binary, name, manager = sys.argv[1:]
-    checks = {"states": states, "small": small, "tiny": tiny}
-    if name not in checks:
-        raise SystemExit(f"unknown check {name!r}")
+    binary, name, manager = sys.argv[1:4]
+    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles}
+    if name == "replaced" and len(sys.argv) == 5:
+        return main_guard(lambda: replaced(binary, manager, sys.argv[4]))
+    if name not in checks or len(sys.argv) != 4:
+        raise SystemExit(f"unknown check {name!r}, or not with these arguments")
     return main_guard(lambda: checks[name](binary, manager))
 
 

@@ -12,6 +12,7 @@ build on it.
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -186,10 +187,33 @@ class PrivateSession:
         shutil.rmtree(self.home, ignore_errors=True)
         return False
 
-    def start(self, argv, env=None, **kwargs):
-        p = subprocess.Popen(argv, env=dict(self.env, **(env or {})), stdin=subprocess.DEVNULL, **kwargs)
+    def start(self, argv, env=None, unset=(), **kwargs):
+        """Starts a process with the session's environment, with `env` added and `unset` taken out."""
+        environment = {k: v for k, v in dict(self.env, **(env or {})).items() if k not in unset}
+        p = subprocess.Popen(argv, env=environment, stdin=subprocess.DEVNULL, **kwargs)
         self.processes.append(p)
         return p
+
+    def own_font_cache(self):
+        """The system's fontconfig configuration with its cache in the session's home, built
+        before anything runs: fontconfig then finds every cache up to date and writes none,
+        whatever state the system's own caches are in (as root, a start after fonts were installed
+        would bring the system's cache up to date)."""
+        with open("/etc/fonts/fonts.conf") as f:
+            system = f.read()
+        cache = os.path.join(self.home, "fontconfig-cache")
+        config = re.sub(r"<cachedir[^>]*>[^<]*</cachedir>\s*", "", system)
+        config = config.replace("<include ignore_missing=\"yes\">conf.d</include>",
+                                f"<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n\t<cachedir>{cache}</cachedir>")
+        check(cache in config, "the system's fonts.conf does not include conf.d as expected")
+        path = os.path.join(self.home, "fonts.conf")
+        with open(path, "w") as f:
+            f.write(config)
+        self.env["FONTCONFIG_FILE"] = path
+        result = subprocess.run(["fc-cache"], env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=120)
+        check(result.returncode == 0, f"fc-cache failed: {result.stderr.strip()}")
+        check(os.listdir(cache), "fc-cache wrote no cache")
 
     def start_session_bus(self):
         """A D-Bus session bus of the session's own; its address."""

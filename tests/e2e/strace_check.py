@@ -14,6 +14,8 @@ Checked over every process and thread strace follows, from the program's start t
     (by path or in the abstract namespace), or to the session bus, or to the accessibility bus;
   - no process started: no fork and no execve other than the program's own.
 No path is excluded, not even /dev/null: the program has no reason to open anything for writing.
+The session has a font cache of its own, up to date before the run (session.own_font_cache), so
+that what fontconfig would do to a stale cache of the system's does not count against the program.
 """
 
 import os
@@ -148,6 +150,7 @@ def program_exit(trace):
 def run(binary, variant):
     with Session(bus="own" if variant == "session-bus" else None) as session:
         bus_address = session.env.get("DBUS_SESSION_BUS_ADDRESS")
+        session.own_font_cache()
         trace_path = os.path.join(session.home, "trace.txt")
         strace = ["strace", "-f", "-q", "-s", "512", "-o", trace_path, "-e", f"trace={SYSCALLS}"]
         program = Program(session, binary, prefix=strace)

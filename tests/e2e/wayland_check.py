@@ -217,11 +217,19 @@ def closes(binary, compositor, runs):
         ways = {f"{EXIT!r}": lambda program: program.tree.press_command(EXIT)}
         if compositor == "mutter":
             seat = RemoteInput()
-            ways["the compositor's Alt+F4"] = lambda program: seat.keys(KEY_LEFTALT, KEY_F4)
+
+            def keys_to_window(program, *codes):
+                # The compositor applies its keys to the window that has the focus: until it has
+                # given the new window the focus, they would go to no window at all.
+                wait_for(lambda: program.window().getState().contains(program.tree.pyatspi.STATE_ACTIVE),
+                         "the window to have the focus")
+                seat.keys(*codes)
+
+            ways["the compositor's Alt+F4"] = lambda program: keys_to_window(program, KEY_LEFTALT, KEY_F4)
 
             def title_bar(program):
                 # Maximised (mutter's Super+Up), so that the close button stands at a known place.
-                seat.keys(KEY_LEFTMETA, KEY_UP)
+                keys_to_window(program, KEY_LEFTMETA, KEY_UP)
                 wait_for(lambda: program.tree.extents(program.window())[2] > OUTER[2], "the window maximised")
                 # Qt knows the maximised size before mutter shows the window there, so a click can
                 # come too early: it is made again, a second apart (never a double click), until

@@ -123,11 +123,19 @@ class Window:
         return (x - left, y - top, w + left + right, h + top + bottom)
 
     def _outer_from_frame_window(self, shadow):
-        """For weston, which sets no _NET_FRAME_EXTENTS and keeps every frame window at (0, 0) in
-        X, wherever it shows the window. The frame's size is its frame window's, less the shadow
-        that the frame window holds on every side; where the frame stands is read off weston's own
-        picture of the screen, at the top-left corner of the black client area, less the frame's
-        left and top margins."""
+        """For a manager that sets no _NET_FRAME_EXTENTS. The frame's size is its frame window's,
+        less the shadow that the frame window holds on every side. Where the frame stands is its
+        frame window's place; or, for weston, which keeps every frame window at (0, 0) in X
+        wherever it shows the window, it is read off weston's own picture of the screen, at the
+        top-left corner of the black client area, less the frame's left and top margins."""
+        if self.session.wm.frame_window_placed:
+            out = self.session.x(["xwininfo", "-id", str(self._parent())], check=False) if self._parent() else ""
+            found = [re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
+                     for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+            if not all(found):
+                return None
+            x, y, w, h = (int(m.group(1)) for m in found)
+            return (x + shadow, y + shadow, w - 2 * shadow, h - 2 * shadow)
         values = {}
         for wid, names in ((self.id, ("Relative upper-left X", "Relative upper-left Y", "Width")),
                            (self._parent(), ("Width", "Height"))):
@@ -218,8 +226,12 @@ class Manager:
     # manager's configuration names it, as xdotool does.
     decorations_key: Optional[tuple] = None
     # No _NET_FRAME_EXTENTS: the frame is measured from the frame window, which holds a shadow
-    # of this many pixels on every side.
+    # of this many pixels on every side; and which stands in X where it shows, or (weston) at
+    # (0, 0) wherever it shows.
     frame_shadow: Optional[int] = None
+    frame_window_placed: bool = False
+    # How it takes over the screen from a manager that is running.
+    replace: Optional[list] = None
 
 
 # Not with Ctrl: the server keeps Ctrl+Alt+F keys for itself.
@@ -258,8 +270,30 @@ def _mutter_theme(session, font):
         session.x(["gsettings", "set", "org.gnome.desktop.wm.preferences", key, value])
 
 
+def _fluxbox_configuration(session):
+    """Its own settings in the session's home, where its style draws no wallpaper: the default
+    one runs fbsetbg, which fails on a bare X server and says so in a message window that can
+    stand over the program's."""
+    folder = os.path.join(session.home, ".fluxbox")
+    os.makedirs(folder, exist_ok=True)
+    overlay = os.path.join(folder, "overlay")
+    with open(overlay, "w") as f:
+        f.write("background: none\n")
+    with open(os.path.join(folder, "init"), "w") as f:
+        f.write(f"session.styleOverlay: {overlay}\n")
+
+
+def _icewm_theme(session, name):
+    folder = os.path.join(session.home, ".icewm")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "theme"), "w") as f:
+        f.write(f'Theme="{name}"\n')
+    session.x(["icewm", "--restart"])
+
+
 MANAGERS = {
     "openbox": Manager(command=["openbox", "--sm-disable"], prepare=_openbox_configuration,
+                       replace=["openbox", "--replace", "--sm-disable"],
                        other_theme="Natura", pick_theme=_openbox_theme, decorations_key=OPENBOX_DECORATIONS_KEY),
     # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
     "xfwm4": Manager(command=["xfwm4", "--compositor=off", "--sm-client-disable"], session_bus=True,
@@ -271,6 +305,16 @@ MANAGERS = {
     "weston": Manager(command=["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--xwayland",
                                f"--socket={WAYLAND_SOCKET}", "--width={width}", "--height={height}", "--idle-time=0"],
                       xwayland=r"xserver listening on display (:\d+)", compositing=True, frame_shadow=32),
+    # fluxbox 1.3 keeps _NET_FRAME_EXTENTS as they were when its style changes (its title bar
+    # grows, and the client area moves down by as much): no other theme here.
+    "fluxbox": Manager(command=["fluxbox"], prepare=_fluxbox_configuration),
+    # icewm takes another theme by restarting itself, and frames every window anew.
+    "icewm": Manager(command=["icewm"], other_theme="icedesert/default.theme", pick_theme=_icewm_theme,
+                     replace=["icewm", "--replace"]),
+    # The tests' own manager whose frame window follows the client's resize half a second late
+    # (lagging_wm.py), as weston's can on a busy machine.
+    "lagging": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "lagging_wm.py"), "0.5"],
+                       frame_shadow=0, frame_window_placed=True),
     # Headless GNOME on Wayland; mutter lets only clients with the key in its authority file onto
     # its Xwayland.
     "mutter-wayland": Manager(command=["mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}",
@@ -455,6 +499,20 @@ class Session(PrivateSession):
         check(self.wm.pick_theme, f"{self.manager} has no other theme here")
         self.wm.pick_theme(self, self.wm.other_theme)
 
+    def manager_check_window(self):
+        """The window on which the running manager names itself (_NET_SUPPORTING_WM_CHECK), or None."""
+        m = re.search(r"window id # (0x[0-9a-f]+)", self.x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+        return int(m.group(1), 16) if m else None
+
+    def replace_manager(self, name):
+        """Another window manager takes over the screen from the running one, as a user who
+        starts it with --replace."""
+        other = MANAGERS[name]
+        check(other.replace, f"{name} cannot take over from another manager")
+        if other.prepare:
+            other.prepare(self)
+        self.start(other.replace, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
     def toggle_decorations(self):
         """Has the window manager take the active window's decorations off, or put them back."""
         check(self.wm.decorations_key, f"{self.manager} cannot switch decorations")
@@ -509,11 +567,11 @@ class Session(PrivateSession):
 class Program:
     """The program, started in a session, with its standard error kept."""
 
-    def __init__(self, session, binary, prefix=(), env=None):
+    def __init__(self, session, binary, prefix=(), env=None, unset=()):
         self.session = session
         self.stderr_path = os.path.join(session.home, f"stderr-{len(session.processes)}.txt")
         self.stderr_file = open(self.stderr_path, "wb")
-        self.process = session.start(list(prefix) + [binary], env=env, stdout=subprocess.DEVNULL,
+        self.process = session.start(list(prefix) + [binary], env=env, unset=unset, stdout=subprocess.DEVNULL,
                                      stderr=self.stderr_file)
 
     def wait(self, deadline=DEADLINE):
