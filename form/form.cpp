@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -133,6 +134,33 @@ void TForm::scheduleFit()
     }, Qt::QueuedConnection);
 }
 
+// A window manager can drop a request that comes while it takes over the screen from another one
+// (openbox, started with --replace on a busy machine), and then sends nothing that would bring the
+// form to look again. So the form looks again a little later, a few times, each time longer, and
+// asks again where the client area is still as it was.
+void TForm::askAgainLater(const QRect& client)
+{
+    constexpr int Tries = 4;
+    if (asked_->due) {
+        asked_->due = false;
+        ++asked_->again;
+        // Qt takes the asked-for geometry as the window's until the windowing system tells it
+        // otherwise, and would not ask again for a geometry it takes the window to have.
+        setGeometry(client);
+        setGeometry(asked_->to);
+    }
+    if (asked_->waiting || asked_->again >= Tries)
+        return;
+    asked_->waiting = true;
+    QTimer::singleShot(150 << asked_->again, this, [this] {
+        if (!asked_)
+            return;
+        asked_->waiting = false;
+        asked_->due = true;
+        fitToFrame();
+    });
+}
+
 void TForm::fitToFrame()
 {
     if (!placed_ || !isVisible() || !windowHandle())
@@ -151,7 +179,13 @@ void TForm::fitToFrame()
         if (now.client.size() == outer_.size().shrunkBy(fitted_)) {
             corner_ = now.client.topLeft() - QPoint(fitted_.left(), fitted_.top());
             firstFrame_ = false;
+            asked_.reset();
+            return;
         }
+        // Another size is the user's resize, which stays; the size the form asked to change is a
+        // request not carried out yet.
+        if (asked_ && now.client.size() == asked_->from)
+            askAgainLater(now.client);
         return;
     }
     // A window manager gives a maximised window back in steps (openbox: the normal state, then
@@ -168,5 +202,6 @@ void TForm::fitToFrame()
     const QPoint corner = firstFrame_ ? outer_.topLeft() : corner_;
     firstFrame_ = false;
     fitted_ = now.frame;
-    setGeometry(QRect(corner + QPoint(now.frame.left(), now.frame.top()), outer_.size().shrunkBy(now.frame)));
+    asked_ = Asked{now.client.size(), QRect(corner + QPoint(now.frame.left(), now.frame.top()), outer_.size().shrunkBy(now.frame))};
+    setGeometry(asked_->to);
 }

@@ -13,6 +13,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +48,7 @@ private:
     void place();
     void scheduleFit();
     void fitToFrame();
+    void askAgainLater(const QRect& client);
 
     TAnnouncer announcer_{this};
 
@@ -59,5 +61,13 @@ private:
     bool firstFrame_ = false;  // placed, and not yet fitted to a frame
     bool fitPending_ = false;
     bool painted_ = false;  // the window has been painted once
+    struct Asked {
+        QSize from;            // the client area's size when the form asked
+        QRect to;              // the client area it asked for
+        int again = 0;         // how many times it has asked again
+        bool waiting = false;  // to look again later
+        bool due = false;      // looking again later: to ask again if it is still as it was
+    };
+    std::optional<Asked> asked_;  // the last fit, until the client area is seen fitted
     std::unique_ptr<FrameWatch> watch_;
 };

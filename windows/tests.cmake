@@ -39,9 +39,9 @@ add_test(NAME windows_marks COMMAND ${driver} run $<TARGET_FILE:marks_test>)
 # The .exe itself: one file under 20 MB that imports only Windows' own DLLs, with its icon and
 # version information.
 add_test(NAME windows_exe COMMAND ${driver} exe $<TARGET_FILE:lorvante>)
-# The window under Wine: its frame, every text in the embedded face, answering, grading, review,
-# and the two ways to close it.
-foreach(case fonts all-right mixed wm-close)
+# The window under Wine: its frame, every text in the embedded face, each answer word whole with
+# the keyboard's focus on it, answering, grading, review, and the two ways to close it.
+foreach(case fonts focus all-right mixed wm-close)
   string(REPLACE "-" "_" name ${case})
   add_test(NAME windows_e2e_${name} COMMAND ${driver} e2e $<TARGET_FILE:lorvante> ${case})
 endforeach()

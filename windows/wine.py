@@ -8,9 +8,11 @@ run   a cross-built test program under Wine; its exit status.
 exe   the .exe as a file: one stripped file under 20 MB that imports only Windows' own DLLs, with
       the program's icon and version information as Windows reads them.
 e2e   the real program on a private X server with openbox, driven with xdotool (CASE is fonts,
-      all-right, mixed or wm-close): its frame as Windows reports it, every text in the embedded
-      face at the layout's sizes, answering, grading, review and the marks' exact colours, and
-      the way out with exit status 0 and nothing on standard error but Wine's known notices.
+      focus, all-right, mixed or wm-close): its frame as Windows reports it, every text in the
+      embedded face at the layout's sizes, each answer button's caption whole and the focus seen
+      as the Tab key brings the focus to it, answering, grading, review and the marks' exact
+      colours, and the way out with exit status 0 and nothing on standard error but Wine's known
+      notices.
 
 Every run has a Wine prefix of its own, copied from a template that is made once (DIR) and never
 runs with the host's fonts: Wine sees a fontconfig without a single font folder, so that only
@@ -30,7 +32,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
 import e2e  # noqa: E402
 import glyphs  # noqa: E402
-from exercise import EXIT_BUTTON, OK_BUTTON, OUTER, TITLE, grade_after  # noqa: E402
+from exercise import (CAPTIONS, EXIT, EXIT_BUTTON, OK, OK_BUTTON, OUTER, REVIEW, TAB_ORDER, TITLE,  # noqa: E402
+                      button_rect, grade_after)
 from session import DEADLINE, Failure, PrivateSession, check, main_guard, wait_for  # noqa: E402
 from xsession import Program, Session  # noqa: E402
 
@@ -255,8 +258,70 @@ class WineWindow:
         return client
 
 
+# The answer buttons' captions, by button; the commands' places, by their captions.
+ANSWER_CAPTIONS = dict(enumerate(CAPTIONS, 1))
+COMMAND_RECTS = {EXIT: EXIT_BUTTON, OK: OK_BUTTON}
+
+
+def name_of(control):
+    return f"answer button {control} ({ANSWER_CAPTIONS[control]})" if control in ANSWER_CAPTIONS else repr(control)
+
+
+def rect_of(control):
+    return button_rect(control) if control in ANSWER_CAPTIONS else COMMAND_RECTS[control]
+
+
+def tab_to_each_answer(session, window, board):
+    """From the board at start, the Tab key pressed once for each control in the keyboard's order,
+    round to the first answer button again; the client area with the focus on each answer button
+    and the same without it, both by button.
+
+    At start the first answer button has the focus (or none has, while the window is not yet
+    active), so every other control shows there as it does without the focus; the first answer
+    button shows so once "выход" has it. After each Tab the picture is waited for in which the
+    control that takes the focus differs from its look without it and, from the second Tab on,
+    the one that gave the focus up is back at that look."""
+    start = board.wait_matches("the board at start")
+    # The pointer, which lights up a button under it, out of the way on the black background.
+    session.x(["xdotool", "mousemove", "--sync", "--window", str(window.id), "5", "5"])
+    wait_for(lambda: session.x(["xdotool", "getactivewindow"], check=False).strip() == str(window.id),
+             "the window to be the active one")
+    chain = [c for c in TAB_ORDER if c != REVIEW]  # the review command shows from the first grading on
+    focused, without = {}, {c: start for c in chain[1:]}
+
+    def looks_unfocused(shot, control):
+        return shot.crop(rect_of(control)).data == without[control].crop(rect_of(control)).data
+
+    for tabs in range(1, len(chain) + 1):
+        gives, takes = chain[tabs - 1], chain[tabs % len(chain)]
+        session.x(["xdotool", "key", "Tab"])
+
+        def moved():
+            shot = window.client_shot()
+            if looks_unfocused(shot, takes) or (tabs > 1 and not looks_unfocused(shot, gives)):
+                return None
+            return shot
+        shot = wait_for(moved, f"the focus to move from {name_of(gives)} to {name_of(takes)} at Tab {tabs}")
+        if takes in ANSWER_CAPTIONS:
+            focused[takes] = shot
+        if takes == EXIT:
+            without[chain[0]] = shot
+    return focused, {button: without[button] for button in focused}
+
+
+def check_focus(session, window, board):
+    focused, unfocused = tab_to_each_answer(session, window, board)
+    problems = []
+    for button in sorted(focused):
+        measured, found = glyphs.focused_caption(focused[button], unfocused[button], button)
+        print(f"{name_of(button)}: " + ", ".join(f"{k} {v}" for k, v in measured.items()))
+        problems += [f"{name_of(button)}: {problem}" for problem in found]
+    check(not problems, "; ".join(problems))
+    print(f"{len(focused)} answer buttons focused by Tab, each with its whole caption and the focus seen")
+
+
 def run_e2e(args):
-    if args.case not in ("fonts", "wm-close", *e2e.ANSWERS):
+    if args.case not in ("fonts", "focus", "wm-close", *e2e.ANSWERS):
         raise SystemExit(f"unknown case {args.case!r}")
     with Session() as session, Wine(args.template, session):
         program = Program(session, args.binary, prefix=["wine"])
@@ -278,6 +343,8 @@ def run_e2e(args):
             shot = board.wait_matches("the grade after OK", e2e.grade_shows(grade))
             texts += glyphs.check_graded(shot, grade)
             print(f"{texts} texts drawn in DejaVu Sans Condensed at their sizes")
+        elif args.case == "focus":
+            check_focus(session, window.x, board)
         elif args.case == "wm-close":
             e2e.answer_before_close(board)
         else:
