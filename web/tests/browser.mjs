@@ -11,7 +11,7 @@ import puppeteer from 'puppeteer-core';
 
 import { serve } from '../serve.mjs';
 import {
-  BLACK, Board, CAPTIONS, COMMANDS, CROSS_RED, GAPS, GRADE_AT, REVIEW, TICK_GREEN, WINDOW, home, markAt, questionOf,
+  BLACK, Board, CAPTIONS, COMMANDS, CROSS_RED, GAPS, GRADE_AT, LABELS, REVIEW, TICK_GREEN, WINDOW, home, markAt, questionOf,
 } from './exercise.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -145,18 +145,25 @@ export function picture(name) {
 // there, the system's on the desktop), by up to a pixel; a missing, moved or other glyph changes
 // the inside of its strokes, which no neighbour's colour covers, and every pixel outside the texts
 // (the black, the button faces and their frames, the marks) must be the same.
-const LABEL_LINES = [
-  [48, 40, 71], [48, 104, 71], [48, 168, 71], [48, 232, 71], [48, 296, 71], [48, 360, 71], [600, 16, 723],
-  [72, 40, 119], [200, 40, 343], [72, 104, 119], [200, 104, 343], [152, 168, 191], [192, 168, 343],
-  [152, 232, 343], [152, 296, 343], [152, 360, 343], [464, 200, 723],
-].map(([left, top, end]) => [left - 2, top - 4, end - left + 3, 28]);
+// A label's line reaches from its Left to the next thing on its row: another label, the gap, the
+// marks, or the window's edge.
+function labelLines() {
+  return LABELS.map(([, [left, top]]) => {
+    const next = LABELS.filter(([, [l, t]]) => t === top && l > left).map(([, [l]]) => l)
+      .concat(Object.values(GAPS).filter(([x, y]) => y === top && x > left).map(([x]) => x))
+      .concat([1, 2, 3, 4, 5, 6].map(markAt).filter(([x, y]) => y === top && x > left).map(([x]) => x))
+      .concat([WINDOW.width - 1]);
+    const end = Math.min(...next) - 1;
+    return [left - 2, top - 4, end - left + 3, 28];
+  });
+}
 
 export function textAreas() {
   const buttons = [];
   for (let b = 1; b <= 12; ++b)
     for (const [x, y] of [home(b), GAPS[questionOf(b)]])
       buttons.push([x, y, 65, 17]);  // a caption taller than its button is drawn over its frame
-  return LABEL_LINES.concat(buttons, Object.values(COMMANDS));
+  return labelLines().concat(buttons, Object.values(COMMANDS));
 }
 
 export const EDGE_SLACK = 16;

@@ -1,52 +1,47 @@
-// The exercise as its description has it, written out for the browser tests: where everything
-// stands, what it says, its colours, the grades, the keyboard order, and what a screen reader is
-// told. Nothing here is read from the program.
+// The exercise as its description has it, for the browser tests: where everything stands, what
+// it says, its colours, the grades, the keyboard order, taken from the facts the end-to-end tests
+// share (tests/e2e/exercise.py, through facts.py), and what a screen reader is told. Nothing here
+// is read from the program.
+import { execFileSync } from 'node:child_process';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-export const WINDOW = { width: 725, height: 482 };  // the client area, all the page shows
+const facts = JSON.parse(execFileSync('/usr/bin/python3', [join(dirname(fileURLToPath(import.meta.url)), 'facts.py')],
+                                      { encoding: 'utf8' }));
 
-export const BLACK = [0, 0, 0], BLUE = [0, 0, 255], RED = [255, 0, 0], GREEN = [0, 128, 0];
-export const TICK_GREEN = [0, 255, 0], CROSS_RED = [255, 0, 0];
+// The client area, all the page shows: the outer size, since the browser draws no frame.
+export const WINDOW = { width: 725, height: 482 };
 
-// Answer buttons 1 to 12: question q has 2q-1 on the left at (72, y) and 2q on the right at
-// (184, y), y = 72 + 64 (q-1); both go to the question's gap when chosen.
-export const CAPTIONS = ['ist', 'sind', 'ist', 'sind', 'ist', 'sind', 'ist', 'sind', 'Ja', 'Nein', 'Ja', 'Nain'];
-export const GAPS = { 1: [120, 40], 2: [120, 104], 3: [72, 168], 4: [72, 232], 5: [72, 296], 6: [72, 360] };
-export const RIGHT = [1, 4, 5, 8, 10, 11];  // each question's right word
-export const ANSWER_SIZE = [65, 17];
+export const { black: BLACK, blue: BLUE, red: RED, green: GREEN, tickGreen: TICK_GREEN, crossRed: CROSS_RED } = facts.colours;
+
+// Answer buttons 1 to 12: question q has 2q-1 on the left and 2q on the right; both go to the
+// question's gap when chosen.
+export const CAPTIONS = facts.captions;
+export const RIGHT = facts.right;  // each question's right word
+export const GAPS = Object.fromEntries(Object.entries(facts.gaps).map(([q, [x, y]]) => [q, [x, y]]));
+export const ANSWER_SIZE = facts.homes[1].slice(2);
 
 export const questionOf = (button) => Math.ceil(button / 2);
 export const partnerOf = (button) => (button % 2 ? button + 1 : button - 1);
-export const home = (button) => [button % 2 ? 72 : 184, 72 + 64 * (questionOf(button) - 1)];
+export const home = (button) => facts.homes[button].slice(0, 2);
 
-export const EXIT = 'выход', OK = 'OK', REVIEW = 'просмотреть ошибки';
-export const COMMANDS = {
-  [EXIT]: [632, 392, 75, 25],
-  [OK]: [328, 392, 75, 25],
-  [REVIEW]: [416, 392, 209, 25],
-};
+export const EXIT = facts.exit, OK = facts.ok, REVIEW = facts.review;
+export const COMMANDS = facts.commands;
 // Tab reaches the answer buttons in order, then "выход", "OK" and the review command.
-export const TAB_ORDER = [...CAPTIONS.keys()].map((i) => i + 1).concat([EXIT, OK, REVIEW]);
+export const TAB_ORDER = facts.tabOrder;
 
-// The marks: both of question q on (344, 40 + 64 (q-1)), 23 x 22; a tick where it is right.
-export const markAt = (q) => [344, 40 + 64 * (q - 1), 23, 22];
-export const GRADE_AT = [464, 200];
+// The marks: both of question q on the same spot beside its sentence; a tick where it is right.
+export const markAt = (q) => facts.marks[q];
+export const GRADE_AT = facts.gradeAt;
+export const gradeFor = (right) => facts.grades[right];
 
-export function gradeFor(right) {
-  if (right === 6) return 'ОТЛИЧНО!';
-  if (right === 5) return 'ХОРОШО!';
-  if (right >= 3) return 'УДОВЛЕТВОРИТЕЛЬНО!';
-  return 'НЕУДОВЛЕТВОРИТЕЛЬНО!';
-}
+// Each label's text where it begins at start, with the grade's label, empty then.
+export const LABELS = facts.labels.concat([['', GRADE_AT]]);
 
 // What a screen reader is told of each answer button besides its word: its sentence as the board
 // has it, the mark beside it after a review, and what a press does while the question is open.
-const SENTENCES = {
-  1: ['Das', 'Anna'], 2: ['Das', 'Rudi und Otto'], 3: ['', 'das Uli?'], 4: ['', 'das Lene und Anton?'],
-  5: ['', 'das ist nicht Ada.'], 6: ['', 'das ist Hanna.'],
-};
-
 export function sentence(q, word) {
-  const [before, after] = SENTENCES[q];
+  const [before, after] = facts.sentences[q];
   const middle = word || (before ? ', пропуск,' : 'пропуск,');
   const text = `${before}${word && before ? ' ' : ''}${middle} ${after}`;
   return /[.?!]$/.test(text) ? text : text + '.';
