@@ -8,7 +8,9 @@
   const script = document.currentScript;
   const program = script.dataset.program;
   const compiled = compile(program + '.wasm');  // the download starts while the page is read
-  let instance = null;  // the program that runs now
+  let instance = null;  // the running program's module, once it is there
+  let starts = 0;       // how often the program has been started
+  let current = 0;      // which start is running: 0 once it has ended
   let started = false;  // its window has been seen
 
   function compile(url) {
@@ -38,6 +40,7 @@
   }
 
   function failed(error) {
+    current = 0;
     instance = null;
     say('Упражнение не запустилось. Обновите страницу, чтобы попробовать ещё раз.');
     console.error(error);
@@ -68,9 +71,11 @@
     }
     started = false;
     const screen = $('screen');
-    const self = {};
-    const live = () => instance === self.module;
-    self.config = {
+    // An ended program may still call back; only the running one is heard.
+    const run = ++starts;
+    current = run;
+    const live = () => current === run;
+    const config = {
       qtContainerElements: [screen],
       qtFontDpi: 96,
       instantiateWasm(imports, done) {
@@ -87,16 +92,14 @@
         ended: () => live() && setTimeout(end, 0),
       },
     };
-    // By the time the instance is there, the program's main() has run and made its window.
-    createQtAppInstance(self.config).then((module) => {
-      self.module = module;
+    // By the time the module is there, the program's main() has run and made its window.
+    createQtAppInstance(config).then((module) => {
+      if (!live())
+        return;
       instance = module;
       if (!started)
         shown();
     }, failed);
-    // Until the instance is there, its calls are its own.
-    self.module = undefined;
-    instance = undefined;
   }
 
   // The first sight of the window: the exercise has the keyboard.
@@ -168,6 +171,7 @@
   }
 
   function end() {
+    current = 0;
     instance = null;
     $('mirror').replaceChildren();
     $('descriptions').replaceChildren();
