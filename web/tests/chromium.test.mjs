@@ -337,6 +337,20 @@ describe('the exercise in Chromium', () => {
     await closePage(page);
   });
 
+  test('without WebGL the page says so in Russian, with no error', async () => {
+    const bare = await chromium(['--disable-webgl', '--disable-3d-apis']);
+    try {
+      const page = await bare.newPage();
+      const said = watchConsole(page);
+      await page.goto(site.url);
+      await page.waitForFunction(() => /WebGL/.test(document.getElementById('status').textContent), { timeout: 20000 });
+      assert.match(await page.evaluate(() => document.getElementById('status').textContent), /не может показать упражнение/);
+      assert.deepEqual(said.filter((line) => /^(error|warn)/.test(line)), []);
+    } finally {
+      await bare.close();
+    }
+  });
+
   test('nothing is asked of anywhere but the page\'s own folder', () => {
     assert.ok(requests.length > 0);
     const outside = requests.filter((path) => !path.startsWith(site.folder));
