@@ -32,7 +32,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    platform().takeFrame();  // where Run never did
+    windowing::platform().takeFrame();  // where Run never did
     forms_.clear();          // before the toolkit goes
     qt_.reset();
     if (Application == this)
@@ -56,13 +56,13 @@ void TApplication::Initialize()
     if (qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         qputenv("QT_IM_MODULE", "none");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (const auto problem = platform().choose()) {
+        if (const auto problem = windowing::platform().choose()) {
             std::fprintf(stderr, "lorvante: %s\n", problem->c_str());
             std::exit(1);
         }
     }
     // The window manager works out the frame of our window while the toolkit starts.
-    platform().askFrame(name);
+    windowing::platform().askFrame(name);
     holdStartupMessages();
     qt_ = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
@@ -76,7 +76,7 @@ void TApplication::Initialize()
 int TApplication::Run()
 {
     TForm* form = MainForm();
-    if (const auto frame = platform().takeFrame())
+    if (const auto frame = windowing::platform().takeFrame())
         form->ExpectFrame(*frame);
     form->show();
     form->activateWindow();
@@ -85,7 +85,7 @@ int TApplication::Run()
     checkFonts();
     TLabel::FitDeferred(form);
     const int status = QApplication::exec();
-    if (platform().teardownHangs()) {
+    if (windowing::platform().teardownHangs()) {
         forms_.clear();
         endWithoutTeardown(status);
     }

@@ -65,7 +65,7 @@ bool TForm::event(QEvent* event)
             // the window's own expose event does.
             windowHandle()->installEventFilter(this);
             if (!watch_)
-                watch_ = platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
+                watch_ = windowing::platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
         }
         scheduleFit();
         break;
@@ -165,7 +165,7 @@ void TForm::fitToFrame()
 {
     if (!placed_ || !isVisible() || !windowHandle())
         return;
-    const WindowFacts now = platform().facts(windowHandle());
+    const windowing::WindowFacts now = windowing::platform().facts(windowHandle());
     if (!now.settled)
         return;
     if (now.away) {

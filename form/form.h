@@ -20,7 +20,9 @@
 #include <memory>
 #include <optional>
 
+namespace windowing {
 class FrameWatch;
+}
 
 class TForm : public QWidget {
     Q_OBJECT
@@ -69,5 +71,5 @@ private:
         bool due = false;      // looking again later: to ask again if it is still as it was
     };
     std::optional<Asked> asked_;  // the last fit, until the client area is seen fitted
-    std::unique_ptr<FrameWatch> watch_;
+    std::unique_ptr<windowing::FrameWatch> watch_;
 };

@@ -2,6 +2,8 @@
 
 #include <QWindow>
 
+namespace windowing {
+
 void Platform::askFrame(const QByteArray&) {}
 
 std::optional<QMargins> Platform::takeFrame()
@@ -40,3 +42,5 @@ bool Platform::teardownHangs()
 {
     return false;
 }
+
+}  // namespace windowing

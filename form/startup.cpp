@@ -7,8 +7,9 @@
 #include <QString>
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
-#include <regex>
+#include <string>
 
 namespace {
 
@@ -28,13 +29,27 @@ void fail(const std::string& line)
     std::_Exit(1);
 }
 
-// Qt's last word where no platform could start names the plugins there are.
+// What follows `lead` up to `end` in `text`, where both stand there.
+std::string between(const std::string& text, const std::string& lead, char end)
+{
+    const auto at = text.rfind(lead);
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + lead.size();
+    const auto to = text.find(end, from);
+    return to == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
+// Qt's last word where no platform could start names the plugins there are, on its last line.
 std::string availablePlugins(const std::string& fatal)
 {
-    std::smatch m;
-    if (!std::regex_search(fatal, m, std::regex("Available platform plugins are: ([^\\n]*?)\\.?\\s*$")))
-        return {};
-    return m[1];
+    std::string last = fatal;
+    while (!last.empty() && std::isspace(static_cast<unsigned char>(last.back())))
+        last.pop_back();
+    std::string plugins = between(last + '\n', "Available platform plugins are: ", '\n');
+    if (!plugins.empty() && plugins.back() == '.')
+        plugins.pop_back();
+    return plugins;
 }
 
 void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -42,17 +57,16 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
     const std::string text = message.toStdString();
     if (type == QtFatalMsg) {
         if (!missingPlugin.empty()) {
-            const std::string package = platform().pluginPackage(missingPlugin);
+            const std::string package = windowing::platform().pluginPackage(missingPlugin);
             fail("no Qt platform plugin \"" + missingPlugin + "\"" + (package.empty() ? "" : " (Debian package " + package + ")") +
                  "; available: " + availablePlugins(text));
         }
-        if (const std::string display = platform().displayName(); !display.empty())
+        if (const std::string display = windowing::platform().displayName(); !display.empty())
             fail("cannot open the display \"" + display + "\"");
         fail("cannot start Qt: " + (firstWarning.empty() ? text.substr(0, text.find('\n')) : firstWarning));
     }
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex("Could not find the Qt platform plugin \"([^\"]*)\"")))
-        missingPlugin = m[1];
+    if (const std::string plugin = between(text, "Could not find the Qt platform plugin \"", '"'); !plugin.empty())
+        missingPlugin = plugin;
     if (firstWarning.empty() && type >= QtWarningMsg)
         firstWarning = text.substr(0, text.find('\n'));
     // Where XDG_RUNTIME_DIR is unset Qt says so on every start, though the program keeps nothing there.

@@ -20,7 +20,7 @@ bool onWayland()
     return qgetenv("QT_QPA_PLATFORM").startsWith("wayland");
 }
 
-class LinuxDesktop : public Platform {
+class LinuxDesktop : public windowing::Platform {
 public:
     // X11 wherever an X display is named, Xwayland included, for there the window stands at its
     // place with the window manager's frame; Wayland only where no X display is.
@@ -45,14 +45,14 @@ public:
 
     std::optional<QMargins> takeFrame() override { return estimate_.Take(); }
 
-    WindowFacts facts(QWindow* window) override
+    windowing::WindowFacts facts(QWindow* window) override
     {
         if (const auto x11 = x11Facts(window))
             return *x11;
-        return Platform::facts(window);
+        return windowing::Platform::facts(window);
     }
 
-    std::unique_ptr<FrameWatch> watchFrame(QWindow* window, std::function<void()> lookAgain) override
+    std::unique_ptr<windowing::FrameWatch> watchFrame(QWindow* window, std::function<void()> lookAgain) override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             return nullptr;
@@ -77,7 +77,7 @@ private:
 
 }  // namespace
 
-Platform& platform()
+windowing::Platform& windowing::platform()
 {
     static LinuxDesktop desktop;
     return desktop;

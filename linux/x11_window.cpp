@@ -67,7 +67,7 @@ bool frameWindowBehind(const FrameWindowSeen& last, xcb_window_t window, const Q
     return last.window == window && last.frame == frame && last.client != client;
 }
 
-WindowFacts factsOf(const XServer& x, xcb_window_t window)
+windowing::WindowFacts factsOf(const XServer& x, xcb_window_t window)
 {
     xcb_connection_t* c = x.connection();
     x.intern({"_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_HIDDEN",
@@ -84,7 +84,7 @@ WindowFacts factsOf(const XServer& x, xcb_window_t window)
     const std::vector<std::uint32_t> icccm = x.cardinals(icccmAsked);
     const std::optional<QMargins> extents = x.frameExtents(extentsAsked);
 
-    WindowFacts facts;
+    windowing::WindowFacts facts;
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry)
         return facts;
     const xcb_window_t root = geometry->root;
@@ -129,7 +129,7 @@ xcb_connection_t* xConnection(QWindow* window)
     return nullptr;
 }
 
-class PropertyWatch : public FrameWatch, public QAbstractNativeEventFilter {
+class PropertyWatch : public windowing::FrameWatch, public QAbstractNativeEventFilter {
 public:
     PropertyWatch(QWindow* window, std::function<void()> changed) : window_(window), changed_(std::move(changed))
     {
@@ -156,7 +156,7 @@ private:
 
 }  // namespace
 
-std::optional<WindowFacts> x11Facts(QWindow* window)
+std::optional<windowing::WindowFacts> x11Facts(QWindow* window)
 {
     xcb_connection_t* c = xConnection(window);
     if (!c)
@@ -164,7 +164,7 @@ std::optional<WindowFacts> x11Facts(QWindow* window)
     return factsOf(XServer(c), static_cast<xcb_window_t>(window->winId()));
 }
 
-std::unique_ptr<FrameWatch> watchX11Properties(QWindow* window, std::function<void()> changed)
+std::unique_ptr<windowing::FrameWatch> watchX11Properties(QWindow* window, std::function<void()> changed)
 {
     return std::make_unique<PropertyWatch>(window, std::move(changed));
 }

@@ -18,7 +18,7 @@ class QWindow;
 
 // What the X server says of the window, or nothing where no X server is behind it (another of
 // Qt's platforms, or the offscreen one, which has an X11 interface without a server).
-std::optional<WindowFacts> x11Facts(QWindow* window);
+std::optional<windowing::WindowFacts> x11Facts(QWindow* window);
 
 // The frame the window manager will put around the program's window, asked for before the toolkit
 // has connected to the X server, over a connection of its own, for a stand-in window that is never
@@ -45,4 +45,4 @@ private:
 // A window manager tells of a new frame only through the window's _NET_FRAME_EXTENTS property,
 // and Qt turns a change of it into no event of its own: `changed` is called on any change of one
 // of the window's properties.
-std::unique_ptr<FrameWatch> watchX11Properties(QWindow* window, std::function<void()> changed);
+std::unique_ptr<windowing::FrameWatch> watchX11Properties(QWindow* window, std::function<void()> changed);

@@ -4,14 +4,14 @@
 
 namespace {
 
-class Browser : public Platform {
+class Browser : public windowing::Platform {
 public:
     std::optional<std::string> choose() override { return std::nullopt; }
 };
 
 }  // namespace
 
-Platform& platform()
+windowing::Platform& windowing::platform()
 {
     static Browser browser;
     return browser;

@@ -4,7 +4,7 @@
 
 namespace {
 
-class Windows : public Platform {
+class Windows : public windowing::Platform {
 public:
     // DISPLAY or WAYLAND_DISPLAY, which Wine passes on from the host, mean nothing to a Windows
     // program.
@@ -13,7 +13,7 @@ public:
 
 }  // namespace
 
-Platform& platform()
+windowing::Platform& windowing::platform()
 {
     static Windows windows;
     return windows;
