@@ -24,6 +24,18 @@ function(lorvante_qt_licenses prefix builder)
   set(QT_SOURCE_VERSION ${version} PARENT_SCOPE)
 endfunction()
 
+# The texts every cross build's folder holds: README.txt (with the caller's @VERSION@ and
+# @QT_SOURCE_VERSION@ put in), and in licenses/ our licence, Qt's texts and DejaVu's.
+function(lorvante_stage_texts stage readme license)
+  set(licenses ${stage}/licenses)
+  file(MAKE_DIRECTORY ${licenses}/qt)
+  configure_file(${readme} ${stage}/README.txt @ONLY)
+  configure_file(${license} ${licenses}/lorvante.txt COPYONLY)
+  file(GLOB qt_texts ${QT_LICENSES}/*.txt)
+  file(COPY ${qt_texts} DESTINATION ${licenses}/qt)
+  configure_file(/usr/share/doc/fonts-dejavu-extra/copyright ${licenses}/dejavu-fonts.txt COPYONLY)
+endfunction()
+
 # Packs the folder `stage` into `zip`, its files in sorted order under the folder's own name.
 function(lorvante_zip_folder stage zip)
   file(REMOVE ${zip})

@@ -8,14 +8,10 @@ lorvante_qt_licenses(${QT_PREFIX} windows/build-qt)
 file(REMOVE_RECURSE ${STAGE})
 get_filename_component(top ${STAGE} NAME)
 set(licenses ${STAGE}/licenses)
-file(MAKE_DIRECTORY ${licenses}/qt)
+file(MAKE_DIRECTORY ${STAGE})
 
 file(COPY_FILE ${EXE} ${STAGE}/lorvante.exe)
-configure_file(${README} ${STAGE}/README.txt @ONLY)
-configure_file(${LICENSE} ${licenses}/lorvante.txt COPYONLY)
-file(GLOB qt_texts ${QT_LICENSES}/*.txt)
-file(COPY ${qt_texts} DESTINATION ${licenses}/qt)
-configure_file(/usr/share/doc/fonts-dejavu-extra/copyright ${licenses}/dejavu-fonts.txt COPYONLY)
+lorvante_stage_texts(${STAGE} ${README} ${LICENSE})
 # What the linker put in from the compiler's side: the C++ and GCC runtime libraries and
 # mingw-w64's C runtime and threads library.
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${licenses}/gcc-runtime.txt COPYONLY)
