@@ -557,8 +557,10 @@ class Session(PrivateSession):
 
     def find_window(self, title=TITLE):
         def search():
+            # xdotool walks the window tree one level at a time: a window that the manager
+            # reparents into its frame meanwhile can be met twice, under both parents.
             ids = self.x(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"], check=False).split()
-            return [int(i) for i in ids]
+            return sorted({int(i) for i in ids})
         ids = wait_for(search, f"a window titled {title!r}")
         check(len(ids) == 1, f"{len(ids)} windows titled {title!r}")
         return Window(self, ids[0])
