@@ -1,4 +1,4 @@
-// The window as a pupil meets it, held against what the exercise's description says of it. The 44
+// The window as a pupil meets it, held against what the exercise is to be. The 44
 // controls are written out below by hand, row by row, and the board's behaviour comes from the
 // hand-written model in exercise.h: neither is taken from the window's own layout table nor from
 // the quiz core, so that a slip in either shows up here. The window is clicked and typed at
@@ -31,7 +31,7 @@ constexpr bool italic = true, upright = false;
 constexpr bool shown = true, hidden = false;
 constexpr int noTab = -1;
 
-// The control table of the description, in its order: creation order, which is also the stacking
+// The exercise's control table, in its order: creation order, which is also the stacking
 // order (a later control lies above an earlier one).
 constexpr std::array<Control, 44> controls{{
     {"Label1", Label, 48, 40, 11, 20, "1", blue, 16, bold, upright, shown, noTab, nullptr},
@@ -85,7 +85,7 @@ const Control& described(const QString& name)
     for (const Control& c : controls)
         if (name == QLatin1String(c.name))
             return c;
-    qFatal("no control %s in the description", qPrintable(name));
+    qFatal("no control %s in the control table", qPrintable(name));
 }
 
 const char* kindName(Kind kind)
@@ -101,7 +101,7 @@ public:
     void compare(const QString& what, const A& actual, const E& expected)
     {
         if (!(actual == expected))
-            add(QStringLiteral("%1 is %2, the description says %3").arg(what, str(actual), str(expected)));
+            add(QStringLiteral("%1 is %2, not %3").arg(what, str(actual), str(expected)));
     }
     void add(const QString& sentence) { found_ << sentence; }
     bool none() const { return found_.isEmpty(); }
@@ -136,7 +136,7 @@ class WindowTest : public QObject {
         return w;
     }
 
-    // A click where the pupil sees the control, by the description: it reaches whatever the
+    // A click where the pupil sees the control, by the table: it reaches whatever the
     // window has there. The model does what the control's operation does.
     void clickAt(QPoint point) { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point); }
     void click(const QString& name)
@@ -257,7 +257,7 @@ private slots:
 
     void controlAsDescribed_data() { controlRows(); }
 
-    // Every property the description fixes for one control of its table.
+    // Every property the table fixes for one control.
     void controlAsDescribed()
     {
         QFETCH(int, row);
@@ -304,7 +304,7 @@ private slots:
 
     void clickRunsItsOperation_data() { controlRows(); }
 
-    // A click on the control, where the description puts it, runs its operation and nothing else;
+    // A click on the control, where the table puts it, runs its operation and nothing else;
     // on a control without one it changes nothing. A control hidden at start is first brought
     // out: the review command by grading, a mark by a review (a tick after its question's right
     // answer), with the rest of the board left open for a wrong operation to show in.

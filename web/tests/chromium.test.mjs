@@ -1,6 +1,6 @@
 // The browser build in Debian's Chromium, headless, with WebGL on its software renderer: the page
 // served from 127.0.0.1, the exercise done by mouse, by keyboard and through the accessibility tree
-// a screen reader reads, as the description has it.
+// a screen reader reads, as the exercise is to be.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 

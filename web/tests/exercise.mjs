@@ -1,4 +1,4 @@
-// The exercise as its description has it, for the browser tests: where everything stands, what
+// The exercise as it is to be, for the browser tests: where everything stands, what
 // it says, its colours, the grades, the keyboard order, taken from the facts the end-to-end tests
 // share (tests/e2e/exercise.py, through facts.py), and what a screen reader is told. Nothing here
 // is read from the program.
@@ -49,7 +49,7 @@ export function sentence(q, word) {
 
 export const PRESS_HINT = 'Нажатие вставит это слово в пропуск.';
 
-// The pupil's board, as the description's operations change it.
+// The pupil's board, as the exercise's operations change it.
 export class Board {
   constructor() {
     this.chosen = {};  // question -> the button chosen
