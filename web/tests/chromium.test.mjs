@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  BLACK, BLUE, Board, CAPTIONS, COMMANDS, CROSS_RED, EXIT, OK, REVIEW, RIGHT, TICK_GREEN, WINDOW, gradeFor, markAt,
+  BLACK, BLUE, Board, CAPTIONS, COMMANDS, CROSS_RED, EXIT, OK, REVIEW, RIGHT, TICK_GREEN, WINDOW, markAt,
 } from './exercise.mjs';
 import {
   centre, chromium, click, compareToPicture, count, heard, open, picture, same, servePage, showsBoard, sleep,
@@ -98,24 +98,24 @@ describe('the exercise in Chromium', () => {
     });
   }
 
-  // Every grade, each by its own answers, given by mouse.
+  // Every grade, each by its own answers, given by mouse, and the grade the live region says.
   const GRADES = {
-    'nothing answered': [],
-    'all wrong': [2, 3, 6, 7, 9, 12],
-    'two right, four wrong': [1, 4, 6, 7, 9, 12],
-    'three right, three open': [1, 4, 5],
-    'four right, two wrong': [1, 4, 5, 8, 9, 12],
-    'five right, one open': [1, 4, 5, 8, 10],
-    'six right': RIGHT,
+    'nothing answered': [[], 'НЕУДОВЛЕТВОРИТЕЛЬНО!'],
+    'all wrong': [[2, 3, 6, 7, 9, 12], 'НЕУДОВЛЕТВОРИТЕЛЬНО!'],
+    'two right, four wrong': [[1, 4, 6, 7, 9, 12], 'НЕУДОВЛЕТВОРИТЕЛЬНО!'],
+    'three right, three open': [[1, 4, 5], 'УДОВЛЕТВОРИТЕЛЬНО!'],
+    'four right, two wrong': [[1, 4, 5, 8, 9, 12], 'УДОВЛЕТВОРИТЕЛЬНО!'],
+    'five right, one open': [[1, 4, 5, 8, 10], 'ХОРОШО!'],
+    'six right': [RIGHT, 'ОТЛИЧНО!'],
   };
-  for (const [name, answers] of Object.entries(GRADES)) {
+  for (const [name, [answers, grade]] of Object.entries(GRADES)) {
     test(`grade: ${name}`, async () => {
       const page = await newPage();
       const board = new Board();
       for (const b of answers)
         await click(page, board, b);
       await click(page, board, OK);
-      assert.equal(board.grade, gradeFor(answers.filter((b) => RIGHT.includes(b)).length));
+      await heard(page, grade);
       await until(page, showsBoard(board), `graded ${board.grade}`);
       await click(page, board, REVIEW);
       await until(page, showsBoard(board), 'reviewed');
