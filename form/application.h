@@ -1,21 +1,22 @@
 #pragma once
 
-// The application: it starts the toolkit on the platform the program is built for, owns the
-// forms, and runs the event loop until the main form (the first one created) has closed. It takes
-// no command line and keeps nothing.
+// The application: it starts the implementation's toolkit or page, owns the forms, and runs the
+// event loop until the main form (the first one created) has closed. It takes no command line and
+// keeps nothing.
+//
+// Free of any toolkit: the implementation defines the functions declared here without a body.
 
-#include "controls.h"
 #include "form.h"
-
-#include <QtGlobal>
+#include "image.h"
 
 #include <memory>
+#include <string>
 #include <vector>
-
-class QApplication;
 
 class TApplication {
 public:
+    class Peer;
+
     TApplication();
     ~TApplication();
 
@@ -23,14 +24,19 @@ public:
     // and ends the program with status 1.
     void Initialize();
 
-    // Makes a form; its labels are measured only once it is on its way to the screen (Run).
+    // The program's icon, shown by the windowing system with its windows.
+    void SetIcon(const TImage& icon);
+    // The name the desktop knows the program by (its desktop entry, without ".desktop").
+    void SetDesktopName(const std::string& name);
+
+    // Makes a form and stores it in `reference`; the application owns it.
     template <class Form>
     void CreateForm(Form*& reference)
     {
-        TLabel::DeferFitting();
+        creating();
         auto form = std::make_unique<Form>();
         reference = form.get();
-        adopt(std::move(form));
+        forms_.push_back(std::move(form));
     }
 
     // Shows the main form and runs the event loop; the program's exit status.
@@ -38,10 +44,13 @@ public:
 
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
-private:
-    void adopt(std::unique_ptr<TForm> form) { forms_.push_back(std::move(form)); }
+    Peer& peer() const { return *peer_; }
 
-    std::unique_ptr<QApplication> qt_;
+private:
+    // Whatever the implementation must do before a form is made.
+    void creating();
+
+    std::unique_ptr<Peer> peer_;
     std::vector<std::unique_ptr<TForm>> forms_;  // the first is the main form
 };
 

@@ -1,75 +1,69 @@
 #pragma once
 
 // A top-level window whose outer frame (title bar and borders included) stands at a given place
-// and size on the screen, inside the work area where it fits there. The frame is known only once
-// the window manager has framed the window and may change later (another theme, decorations
-// switched): the client area is fitted again each time, in the normal state only. Maximised,
-// minimised or full screen, the window is the window manager's, which gives it back as it was.
-// Where the user moves or resizes it, it stays so. It lays out nothing inside.
+// and size on the screen, in a colour and a font of its own, holding the controls made on it. It
+// frees them when it goes. Where the windowing system frames the window, the implementation fits
+// the client area to the frame; it lays out nothing inside. When it is first shown, the control
+// first in the keyboard order has the focus.
+//
+// Free of any toolkit: the implementation defines the functions declared here without a body,
+// and the Peer, the native window or page element that shows the form.
 
-#include "accessibility.h"
+#include "controls.h"
 #include "look.h"
 
-#include <QMargins>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
-#include <QString>
-#include <QWidget>
-
 #include <memory>
-#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
-namespace windowing {
-class FrameWatch;
-}
-
-class TForm : public QWidget {
-    Q_OBJECT
+class TForm : public TObject {
 public:
+    class Peer;
+
     TForm();
     ~TForm() override;
 
-    QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    TColor Color() const { return color_; }
     void SetColor(TColor color);
+    // For controls without a font of their own.
+    const TFont& Font() const { return font_; }
+    void SetFont(const TFont& font);
+    // The outer frame on the screen, title bar and borders included.
     void SetOuterBounds(int left, int top, int width, int height);
-    QRect OuterBounds() const { return outer_; }
-    // The frame the window manager is expected to put around the window, known before it is first
-    // shown, so that it can be mapped at its final size.
-    void ExpectFrame(const QMargins& frame);
-    void Close() { close(); }
-    // Has a screen reader speak `text` now, without moving the focus or changing what shows.
-    void Announce(const QString& text) { announcer_.Announce(text); }
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closes the window; the main form's close ends the application.
+    void Close();
+    // Has a screen reader speak `text` now, without moving the focus or changing what shows, even
+    // when it is the text said last.
+    void Announce(const std::string& text);
+
+    // The controls made on the form, in the order they were made, which is the stacking order:
+    // a later one lies above an earlier one.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    TControl* FindControl(std::string_view name) const
+    {
+        for (TControl* control : controls_)
+            if (control->Name() == name)
+                return control;
+        return nullptr;
+    }
+
+    Peer& peer() const { return *peer_; }
 
 private:
-    void place();
-    void scheduleFit();
-    void fitToFrame();
-    void askAgainLater(const QRect& client);
+    friend class TControl;
 
-    TAnnouncer announcer_{this};
-
-    QRect outer_;            // the outer frame in the normal state
-    std::optional<QMargins> expected_;
-    QMargins fitted_;        // the frame the client area was last fitted to
-    QPoint corner_;          // where the outer frame stood when last seen with that frame
-    std::optional<QMargins> awayFrame_;  // the frame last seen maximised or minimised, until back
-    bool placed_ = false;
-    bool firstFrame_ = false;  // placed, and not yet fitted to a frame
-    bool fitPending_ = false;
-    bool painted_ = false;  // the window has been painted once
-    struct Asked {
-        QSize from;            // the client area's size when the form asked
-        QRect to;              // the client area it asked for
-        int again = 0;         // how many times it has asked again
-        bool waiting = false;  // to look again later
-        bool due = false;      // looking again later: to ask again if it is still as it was
-    };
-    std::optional<Asked> asked_;  // the last fit, until the client area is seen fitted
-    std::unique_ptr<windowing::FrameWatch> watch_;
+    std::unique_ptr<Peer> peer_;
+    std::vector<TControl*> controls_;  // owned: freed, last first, before the peer goes
+    std::string caption_;
+    TColor color_ = TColor::clBlack;
+    TFont font_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };

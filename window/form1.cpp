@@ -4,29 +4,24 @@
 #include "layout.h"
 #include "markdata.h"
 
-#include <algorithm>
 #include <type_traits>
-#include <vector>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-// Decoded here rather than by Qt's image reader, which would first load every image-format
-// plugin installed to find one for a format it reads by itself.
-QImage loadMark(std::span<const unsigned char> bitmap)
+TImage loadMark(std::span<const unsigned char> bitmap)
 {
-    const marks::Pixels pixels = marks::decodeBmp(bitmap);
-    const QImage image(reinterpret_cast<const uchar*>(pixels.argb.data()), pixels.width, pixels.height,
-                       QImage::Format_RGB32);
-    return transparentByBottomLeft(image);  // a converted copy, independent of pixels
+    marks::Pixels pixels = marks::decodeBmp(bitmap);
+    return transparentByBottomLeft(TImage{pixels.width, pixels.height, std::move(pixels.argb)});
 }
 
 // Each picture exists once; the six marks that show it share it.
-const QImage& markImage(layout::Glyph glyph)
+const TImage& markImage(layout::Glyph glyph)
 {
-    static const QImage cross = loadMark(marks::crossBitmap);
-    static const QImage tick = loadMark(marks::tickBitmap);
+    static const TImage cross = loadMark(marks::crossBitmap);
+    static const TImage tick = loadMark(marks::tickBitmap);
     return glyph == layout::Glyph::Cross ? cross : tick;
 }
 
@@ -41,37 +36,34 @@ struct ControlType<T* TForm1::*> {
 
 TForm1::TForm1()
 {
-    SetCaption(QString::fromUtf8(layout::window.caption));
+    SetCaption(layout::window.caption);
     SetColor(layout::window.color);
-    setFont(toQFont(layout::window.font));
+    SetFont(layout::window.font);
 
-    std::vector<std::pair<int, QWidget*>> tabOrder;
     for (const layout::Row& row : layout::controls) {
         std::visit(
             [&](auto reference) {
                 using Kind = typename ControlType<decltype(reference)>::type;
                 Kind* control = new Kind(this);
                 this->*reference = control;
-                control->setObjectName(QString::fromLatin1(row.name));
+                control->SetName(row.name);
                 control->SetBounds(row.left, row.top, row.width, row.height);
                 control->SetFont(row.font);
                 if constexpr (std::is_same_v<Kind, TSpeedButton>) {
                     control->SetGlyph(markImage(row.glyph));
-                    control->setAccessibleName(spoken::markName(row.glyph));
-                } else
-                    control->SetCaption(QString::fromUtf8(row.caption));
+                    control->SetAccessibleName(spoken::markName(row.glyph));
+                } else {
+                    control->SetCaption(row.caption);
+                    control->SetLanguage(spoken::language(row.caption));
+                }
                 control->SetVisible(row.visible);
                 if (row.click)
                     control->OnClick = [this, click = row.click](TObject* sender) { (this->*click)(sender); };
                 if (row.tab != layout::NoTab)
-                    tabOrder.emplace_back(row.tab, control);
+                    control->SetTabOrder(row.tab);
             },
             row.control);
     }
-    std::sort(tabOrder.begin(), tabOrder.end());
-    for (std::size_t i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
-    tabOrder.front().second->setFocus();  // taken as soon as the window is active
 
     SetOuterBounds(layout::window.left, layout::window.top, layout::window.width, layout::window.height);
     ShowBoard();
@@ -96,15 +88,17 @@ void TForm1::ShowBoard(spoken::News news)
                     control->SetLeft(b.left);
                     control->SetTop(b.top);
                     control->SetVisible(b.visible);
-                    describeControl(control, spoken::description(row.shows.number, board));
+                    control->SetDescription(spoken::description(row.shows.number, board));
                     break;
                 }
                 case Shows::Mark:
                     control->SetVisible(board.markVisible(row.shows.number));
                     break;
                 case Shows::Grade:
-                    if constexpr (std::is_same_v<decltype(control), TLabel*>)
-                        control->SetCaption(QString::fromUtf8(board.gradeText().data(), static_cast<qsizetype>(board.gradeText().size())));
+                    if constexpr (std::is_same_v<decltype(control), TLabel*>) {
+                        control->SetCaption(std::string(board.gradeText()));
+                        control->SetLanguage(spoken::language(board.gradeText()));
+                    }
                     break;
                 case Shows::ReviewCommand:
                     control->SetVisible(board.reviewVisible());
@@ -115,7 +109,7 @@ void TForm1::ShowBoard(spoken::News news)
             },
             row.control);
     }
-    if (const QString said = spoken::announcement(news, board); !said.isEmpty())
+    if (const std::string said = spoken::announcement(news, board); !said.empty())
         Announce(said);
 }
 

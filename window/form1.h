@@ -10,7 +10,6 @@
 #include "spoken.h"
 
 class TForm1 : public TForm {
-    Q_OBJECT
 public:
     TLabel* Label1;
     TLabel* Label2;

@@ -10,10 +10,8 @@ namespace spoken {
 
 namespace {
 
-const QString gapWord = QStringLiteral("пропуск");
-const QString pressHint = QStringLiteral("Нажатие вставит это слово в пропуск.");
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+constexpr std::string_view gapWord = "пропуск";
+constexpr std::string_view pressHint = "Нажатие вставит это слово в пропуск.";
 
 const quiz::Question& question(int n) { return quiz::questions.at(static_cast<std::size_t>(n - 1)); }
 
@@ -21,7 +19,7 @@ int questionOfButton(int button) { return static_cast<int>(&quiz::questionOf(but
 
 struct Word {
     int left;
-    QString text;
+    std::string text;
 };
 
 // The labels on a question's sentence row, left to right: its number first, then the words.
@@ -31,20 +29,30 @@ std::vector<Word> rowLabels(int n)
     for (const layout::Row& row : layout::controls)
         if (std::holds_alternative<TLabel* TForm1::*>(row.control) && row.shows.what == layout::Shows::Nothing
             && row.top == question(n).gap.y)
-            labels.push_back({row.left, QString::fromUtf8(row.caption)});
+            labels.push_back({row.left, row.caption});
     std::sort(labels.begin(), labels.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
     return labels;
 }
 
-QString numbered(int n, const QString& text)
+std::string numbered(int n, const std::string& text)
 {
-    return QStringLiteral("Предложение %1. %2").arg(rowLabels(n).front().text, text);
+    return "Предложение " + rowLabels(n).front().text + ". " + text;
 }
 
-QString capitalised(QString text)
+// The text with its first letter a capital; the names of the marks are Russian words, whose
+// small letters а to я lie in two runs of UTF-8 two bytes long.
+std::string capitalised(std::string text)
 {
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
+    if (text.size() < 2)
+        return text;
+    auto lead = static_cast<unsigned char>(text[0]);
+    auto tail = static_cast<unsigned char>(text[1]);
+    if (lead == 0xD0 && tail >= 0xB0 && tail <= 0xBF)
+        text[1] = static_cast<char>(tail - 0x20);  // а..п
+    else if (lead == 0xD1 && tail >= 0x80 && tail <= 0x8F) {
+        text[0] = static_cast<char>(0xD0);  // р..я
+        text[1] = static_cast<char>(tail + 0x20);
+    }
     return text;
 }
 
@@ -70,63 +78,73 @@ std::string_view chosenWord(int n, const quiz::Board& board)
 }
 
 // The mark that is seen beside a question, as a sentence; the right one lies above the wrong one.
-QString markSeen(int n, const quiz::Board& board)
+std::string markSeen(int n, const quiz::Board& board)
 {
     for (int mark : {question(n).rightMark, question(n).wrongMark})
         if (board.markVisible(mark))
-            return capitalised(markName(glyphOf(mark))) + QLatin1Char('.');
+            return capitalised(markName(glyphOf(mark))) + '.';
     return {};
 }
 
-QString withMark(int n, const quiz::Board& board)
+std::string withMark(int n, const quiz::Board& board)
 {
-    QString line = numbered(n, sentence(n, chosenWord(n, board)));
-    if (const QString mark = markSeen(n, board); !mark.isEmpty())
-        line += QLatin1Char(' ') + mark;
+    std::string line = numbered(n, sentence(n, chosenWord(n, board)));
+    if (const std::string mark = markSeen(n, board); !mark.empty())
+        line += ' ' + mark;
     return line;
+}
+
+bool endsSentence(const std::string& text)
+{
+    return !text.empty() && (text.back() == '.' || text.back() == '?' || text.back() == '!');
 }
 
 }  // namespace
 
-QString sentence(int n, std::string_view word)
+std::string sentence(int n, std::string_view word)
 {
     std::vector<Word> words = rowLabels(n);
     words.erase(words.begin());  // the number
     const bool open = word.empty();
     const auto after = std::upper_bound(words.begin(), words.end(), question(n).gap.x,
                                         [](int x, const Word& w) { return x < w.left; });
-    const auto gap = words.insert(after, {question(n).gap.x, open ? gapWord : qs(word)});
+    const auto gap = words.insert(after, {question(n).gap.x, std::string(open ? gapWord : word)});
     if (open) {
         // Said with a pause on either side, as one reads a gap out.
         if (gap != words.begin())
-            std::prev(gap)->text += QLatin1Char(',');
+            std::prev(gap)->text += ',';
         if (std::next(gap) != words.end())
-            gap->text += QLatin1Char(',');
+            gap->text += ',';
     }
-    QStringList texts;
+    std::string text;
     for (const Word& w : words)
-        texts << w.text;
-    QString text = texts.join(QLatin1Char(' '));
-    if (!text.endsWith(QLatin1Char('.')) && !text.endsWith(QLatin1Char('?')) && !text.endsWith(QLatin1Char('!')))
-        text += QLatin1Char('.');
+        text += (text.empty() ? "" : " ") + w.text;
+    if (!endsSentence(text))
+        text += '.';
     return text;
 }
 
-QString description(int button, const quiz::Board& board)
+std::string description(int button, const quiz::Board& board)
 {
     const int n = questionOfButton(button);
-    QString text = withMark(n, board);
+    std::string text = withMark(n, board);
     if (board.answerOf(n) == quiz::Answer::None)
-        text += QLatin1Char(' ') + pressHint;
+        text += " " + std::string(pressHint);
     return text;
 }
 
-QString markName(layout::Glyph glyph)
+std::string markName(layout::Glyph glyph)
 {
-    return glyph == layout::Glyph::Tick ? QStringLiteral("верно") : QStringLiteral("ошибка");
+    return glyph == layout::Glyph::Tick ? "верно" : "ошибка";
 }
 
-QString announcement(News news, const quiz::Board& board)
+const char* language(std::string_view text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !text.empty() && ascii ? "de" : "ru";
+}
+
+std::string announcement(News news, const quiz::Board& board)
 {
     switch (news.what) {
     case News::Answer: {
@@ -134,12 +152,12 @@ QString announcement(News news, const quiz::Board& board)
         return numbered(n, sentence(n, chosenWord(n, board)));
     }
     case News::Grade:
-        return qs(board.gradeText());
+        return std::string(board.gradeText());
     case News::Review: {
-        QStringList lines;
+        std::string lines;
         for (int n = 1; n <= quiz::QuestionCount; ++n)
-            lines << withMark(n, board);
-        return lines.join(QLatin1Char(' '));
+            lines += (n > 1 ? " " : "") + withMark(n, board);
+        return lines;
     }
     case News::Nothing:
         break;
