@@ -29,9 +29,9 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils pyt
 # Wine, on a private X server with a window manager; Pillow draws the expected texts.
 WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xdotool x11-utils imagemagick wmctrl \
                          python3-xlib python3-pil
-# The browser build: emscripten, and what building Qt for WebAssembly from Debian's source package
-# needs (web/build-qt); fonttools cuts the window's faces to its texts.
-WEB_PACKAGES := emscripten ninja-build dpkg-dev xz-utils patch pkg-config python3 python3-fonttools git
+# The browser build: Debian's emscripten; fonttools with brotli cuts the window's faces to its
+# texts as WOFF2; git archives the source for the zip.
+WEB_PACKAGES := emscripten ninja-build python3 python3-fonttools python3-brotli git
 # Its tests and benchmark: Debian's Chromium, headless, and Firefox ESR under Xvfb, driven by
 # puppeteer-core from npm (web/package.json), for which Node.js and npm are needed.
 WEB_TEST_PACKAGES := chromium firefox-esr xvfb xauth
@@ -59,7 +59,7 @@ define need
 endef
 
 .PHONY: run test build check-asan bench fuzz package screenshots mutation \
-        windows test-windows web test-web serve-web bench-web \
+        windows test-windows web host-tools test-web serve-web bench-web \
         deps-run deps-test deps-bench deps-package deps-screenshots deps-windows deps-test-windows \
         deps-web deps-test-web deps-node deps-npm
 
@@ -99,17 +99,21 @@ test-windows: deps-test-windows windows
 	cmake --build --preset windows-tests -j$(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD)/windows --output-on-failure -j$(JOBS)
 
-# The browser build, cross-built with emscripten against a static Qt for WebAssembly that
-# web/build-qt builds once into the cache; the build-time tools come from the native build.
-# Debian's emscripten comes with its libraries built in a frozen cache: EM_CACHE stays unset. Its
-# JavaScript tools find acorn among Debian's node modules; binaryen takes as many cores as asked.
+# The browser build, cross-built with Debian's emscripten; the build-time tools (markgen, icongen)
+# come from the native build, of which nothing else is needed. Debian's emscripten comes with its
+# libraries built in a frozen cache: EM_CACHE stays unset. Its JavaScript tools find acorn among
+# Debian's node modules; binaryen takes as many cores as asked. A build folder made with another
+# toolchain (the canvas build's Qt) is made anew, as CMake reads the toolchain only once.
 WEB_BUILD := build-web
 WEB_ENV := env -u EM_CACHE NODE_PATH=/usr/share/nodejs BINARYEN_CORES=$(JOBS)
-web: deps-web build
-	qt=$$($(WEB_ENV) web/build-qt) && \
-	{ grep -qx "LORVANTE_QT_PREFIX:PATH=$$qt" $(WEB_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WEB_BUILD); } && \
-	LORVANTE_WEB_QT=$$qt $(WEB_ENV) cmake --preset web >/dev/null
+web: deps-web host-tools
+	grep -q '^CMAKE_TOOLCHAIN_FILE.*/Emscripten.cmake$$' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WEB_BUILD)
+	$(WEB_ENV) cmake --preset web >/dev/null
 	$(WEB_ENV) cmake --build --preset web -j$(JOBS)
+
+host-tools: deps-run
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j$(JOBS) --target markgen icongen
 
 # The page in Chromium (headless) and Firefox ESR (under Xvfb), served from 127.0.0.1. The test
 # tools come from npm as web/package-lock.json has them, and never download a browser.

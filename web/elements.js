@@ -1,0 +1,225 @@
+// The page's elements for the browser's form layer (elements.h): one function for each change the
+// program makes. Each element is known by a number; the program only writes, and hears back
+// nothing but clicks (lorvante_click) and the exercise's end (lorvante_ended).
+//
+// The window copies the look of the desktop's (Qt's Fusion style): each caption stands on the
+// baseline Qt gives it. Qt rounds the face's ascent and descent up; a browser lays a line out with
+// the ascent rounded to the nearest pixel, which the caption's place makes up for.
+mergeInto(LibraryManager.library, {
+  $LV: {
+    elements: [],
+    stacked: 0,
+    // DejaVu Sans Condensed, in its units: the em, the ascent and the descent.
+    em: 2048, ascent: 1901, descent: 483,
+    make: function (node, kind) {
+      var e = { node: node, kind: kind, left: 0, top: 0, width: 0, height: 0, size: 11, order: -1 };
+      LV.elements.push(e);
+      return LV.elements.length - 1;
+    },
+    // Where the caption's line box starts, from the element's top, so that its baseline lies
+    // where Qt puts it: a label's at the face's ascent, a button's caption centred on its height.
+    captionTop: function (e) {
+      var ascent = Math.ceil(LV.ascent * e.size / LV.em), descent = Math.ceil(LV.descent * e.size / LV.em);
+      var baseline = e.kind === 0 ? ascent : Math.floor((e.height - ascent - descent) / 2) + ascent;
+      return baseline - Math.round(LV.ascent * e.size / LV.em);
+    },
+    layout: function (e) {
+      var s = e.node.style;
+      s.left = e.left + 'px';
+      if (e.kind === 0) {
+        s.top = e.top + LV.captionTop(e) + 'px';
+        return;
+      }
+      s.top = e.top + 'px';
+      s.width = e.width + 'px';
+      s.height = e.height + 'px';
+      if (e.caption)
+        e.caption.style.top = LV.captionTop(e) + 'px';
+    },
+    colour: function (rgb) {
+      return '#' + (0x1000000 + rgb).toString(16).slice(1);
+    },
+  },
+
+  lorvante_window__deps: ['$LV'],
+  lorvante_window: function () {
+    var node = document.createElement('div');
+    node.className = 'lv-window';
+    var id = LV.make(node, -1);
+    var notes = document.createElement('div');
+    notes.hidden = true;
+    node.appendChild(notes);
+    LV.elements[id].notes = notes;
+    return id;
+  },
+
+  lorvante_color__deps: ['$LV'],
+  lorvante_color: function (id, rgb) {
+    LV.elements[id].node.style.backgroundColor = LV.colour(rgb);
+  },
+
+  lorvante_control__deps: ['$LV'],
+  lorvante_control: function (window, kind, control) {
+    var node, caption = null;
+    if (kind === 0) {
+      node = document.createElement('span');
+      node.className = 'lv-label';
+    } else if (kind === 3) {
+      node = document.createElement('div');
+      node.className = 'lv-picture';
+      node.setAttribute('role', 'img');
+    } else {
+      node = document.createElement('button');
+      node.type = 'button';
+      node.className = kind === 1 ? 'lv-button' : 'lv-button lv-answer';
+      caption = document.createElement('span');
+      node.appendChild(caption);
+      node.addEventListener('click', function () { _lorvante_click(control); });
+    }
+    // Made later, lying above.
+    node.style.zIndex = ++LV.stacked;
+    var id = LV.make(node, kind);
+    var e = LV.elements[id];
+    e.caption = caption;
+    e.window = LV.elements[window];
+    e.window.node.appendChild(node);
+    return id;
+  },
+
+  lorvante_free__deps: ['$LV'],
+  lorvante_free: function (id) {
+    var e = LV.elements[id];
+    e.node.remove();
+    if (e.note)
+      e.note.remove();
+    LV.elements[id] = null;
+  },
+
+  lorvante_place__deps: ['$LV'],
+  lorvante_place: function (id, left, top, width, height) {
+    var e = LV.elements[id];
+    e.left = left;
+    e.top = top;
+    e.width = width;
+    e.height = height;
+    if (e.kind === -1) {
+      e.node.style.width = width + 'px';
+      e.node.style.height = height + 'px';
+    } else {
+      LV.layout(e);
+    }
+  },
+
+  lorvante_show__deps: ['$LV'],
+  lorvante_show: function (id, visible) {
+    LV.elements[id].node.hidden = !visible;
+  },
+
+  lorvante_font__deps: ['$LV'],
+  lorvante_font: function (id, rgb, height, bold, italic) {
+    var e = LV.elements[id];
+    var s = e.node.style;
+    e.size = height;
+    s.fontSize = height + 'px';
+    s.fontWeight = bold ? 'bold' : 'normal';
+    s.fontStyle = italic ? 'italic' : 'normal';
+    // A push button's caption is in the button-text colour, whatever its font's.
+    if (e.kind !== 1)
+      s.color = LV.colour(rgb);
+    if (e.kind !== -1)
+      LV.layout(e);
+  },
+
+  lorvante_text__deps: ['$LV'],
+  lorvante_text: function (id, text) {
+    var e = LV.elements[id];
+    (e.caption || e.node).textContent = UTF8ToString(text);
+  },
+
+  lorvante_lang__deps: ['$LV'],
+  lorvante_lang: function (id, language) {
+    LV.elements[id].node.lang = UTF8ToString(language);
+  },
+
+  lorvante_describe__deps: ['$LV'],
+  lorvante_describe: function (id, text) {
+    var e = LV.elements[id];
+    if (!e.note) {
+      e.note = document.createElement('span');
+      e.note.id = 'lv-note-' + id;
+      e.window.notes.appendChild(e.note);
+      e.node.setAttribute('aria-describedby', e.note.id);
+    }
+    e.note.textContent = UTF8ToString(text);
+  },
+
+  lorvante_name__deps: ['$LV'],
+  lorvante_name: function (id, name) {
+    LV.elements[id].node.setAttribute('aria-label', UTF8ToString(name));
+  },
+
+  // The keyboard follows the page's order: a control goes before the first one that comes later
+  // in the keyboard order.
+  lorvante_order__deps: ['$LV'],
+  lorvante_order: function (id, place) {
+    var e = LV.elements[id];
+    e.order = place;
+    var next = null;
+    for (var i = 0; i < LV.elements.length; ++i) {
+      var other = LV.elements[i];
+      if (other && other !== e && other.window === e.window && other.order > place && (!next || other.order < next.order))
+        next = other;
+    }
+    e.window.node.insertBefore(e.node, next ? next.node : null);
+  },
+
+  lorvante_picture__deps: ['$LV'],
+  lorvante_picture: function (id, argb, width, height, inset) {
+    var e = LV.elements[id];
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.left = canvas.style.top = -inset + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    var image = new ImageData(width, height);
+    for (var i = 0; i < width * height; ++i) {
+      var p = HEAPU32[(argb >> 2) + i];
+      image.data[4 * i] = p >>> 16 & 255;
+      image.data[4 * i + 1] = p >>> 8 & 255;
+      image.data[4 * i + 2] = p & 255;
+      image.data[4 * i + 3] = p >>> 24;
+    }
+    canvas.getContext('2d').putImageData(image, 0, 0);
+    e.node.replaceChildren(canvas);
+  },
+
+  lorvante_title: function (title) {
+    document.title = UTF8ToString(title);
+  },
+
+  // The window goes on the page; the first control in the keyboard order takes the focus, unless
+  // the page is in a frame that does not have it: the page around the exercise keeps its own.
+  lorvante_open__deps: ['$LV'],
+  lorvante_open: function (id) {
+    var e = LV.elements[id];
+    var node = e.node;
+    Module['open'](node, e.width, e.height);
+    var first = node.querySelector('button:not([hidden])');
+    if (first && (window.top === window || document.hasFocus()))
+      first.focus({ preventScroll: true });
+  },
+
+  lorvante_announce: function (text) {
+    // A new node each time, so that a text said again is said again.
+    document.getElementById('news').replaceChildren(document.createTextNode(UTF8ToString(text)));
+  },
+
+  // Once the click that closed the window has run, the program frees it; the page shows the end.
+  lorvante_close: function (id) {
+    queueMicrotask(function () {
+      _lorvante_ended();
+      Module['ended']();
+    });
+  },
+});
