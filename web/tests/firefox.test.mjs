@@ -1,13 +1,15 @@
-// The browser build in Debian's Firefox ESR. Headless, it has no WebGL (the page would only say so);
-// on an X server of its own, Xvfb, it draws through Mesa's llvmpipe. The main flow by mouse and the
-// window at start, as in Chromium.
+// The browser build in Debian's Firefox ESR, on an X server of its own (Xvfb), driven through
+// puppeteer-core over WebDriver BiDi: the window at start against the reference picture, the main
+// flow by mouse, the whole exercise by keyboard, and the single file lorvante.html from a disk.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { Board, OK, REVIEW, RIGHT } from './exercise.mjs';
-import {
-  click, compareToPicture, firefox, open, picture, servePage, showsBoard, textAreas, until, watchConsole, xvfb,
-} from './browser.mjs';
+import { PNG } from 'pngjs';
+
+import { firefox, servePage, watchConsole, webFolder, xvfb } from './browser.mjs';
+import { Pupil, keyboardFlow, mouseFlow, startPicture } from './flows.mjs';
 
 let browser, site, x;
 const requests = [];
@@ -24,27 +26,62 @@ after(async () => {
   site?.server.close();
 });
 
+// A pupil on a new page of the browser, 1000 x 700 at a pixel ratio of 1.
+async function pupilOn(url) {
+  const page = await browser.newPage();
+  const said = watchConsole(page);
+  await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+  const pupil = new Pupil({
+    goto: (to) => page.goto(to),
+    run: (fn, ...args) => page.evaluate(fn, ...args),
+    screenshot: async () => PNG.sync.read(Buffer.from(await page.screenshot())),
+    click: (cx, cy) => page.mouse.click(cx, cy),
+    key: async (name) => {
+      if (name === 'Shift+Tab') {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+      } else {
+        await page.keyboard.press(name === 'Space' ? ' ' : name);  // BiDi knows the space bar by its character
+      }
+    },
+  });
+  await pupil.open(url);
+  return { page, pupil, said };
+}
+
+// Runs `body` with a pupil on a page of its own, then checks the console and the server's log;
+// the page goes in any case, so that the next test's page has the keyboard.
+async function onPage(url, body) {
+  const on = await pupilOn(url);
+  try {
+    await body(on.pupil);
+    assert.deepEqual(on.said.filter((line) => /^(error|warn)/.test(line)), [], 'nothing on the console but ordinary logs');
+    assert.deepEqual(requests.filter((path) => !path.startsWith(site.folder)), [], 'no request outside the page\'s folder');
+  } finally {
+    await on.page.close();
+  }
+}
+
 describe('the exercise in Firefox ESR', () => {
   test('the window at start as tests/pictures/start.png, then all six right, OK and the review by mouse', async () => {
-    const page = await browser.newPage();
-    const said = watchConsole(page);
-    await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
-    await open(page, site.url);
-    let result;
-    await until(page, (shot) => {
-      result = compareToPicture(shot, picture('start'), textAreas());
-      return result.wrong ? result.text : null;
-    }, 'the window at start');
-    console.log(`# start: ${result.edges} pixels differ on glyph edges, none elsewhere`);
-    const board = new Board();
-    for (const b of RIGHT)
-      await click(page, board, b);
-    await click(page, board, OK);
-    await click(page, board, REVIEW);
-    assert.equal(board.grade, 'ОТЛИЧНО!');
-    await until(page, showsBoard(board), 'all six right, graded and reviewed');
-    assert.deepEqual(said.filter((line) => /^(error|warn)/.test(line)), []);
-    assert.deepEqual(requests.filter((path) => !path.startsWith(site.folder)), []);
-    await page.close();
+    await onPage(site.url, async (pupil) => {
+      console.log(`# start: ${await startPicture(pupil)} pixels differ on glyph edges, none elsewhere`);
+      await mouseFlow(pupil);
+    });
+  });
+
+  test('by keyboard alone: Tab through the keyboard order, Space and Enter, Shift+Tab back to выход', async () => {
+    await onPage(site.url, keyboardFlow);
+  });
+
+  test('lorvante.html opened from a disk (file://): the window at start, then the main flow by mouse', async () => {
+    const { build, name } = webFolder();
+    const asked = requests.length;
+    await onPage(pathToFileURL(join(build, name, 'lorvante.html')).href, async (pupil) => {
+      console.log(`# from a disk: ${await startPicture(pupil)} pixels differ on glyph edges, none elsewhere`);
+      await mouseFlow(pupil);
+    });
+    assert.equal(requests.length, asked, 'the single file asks the web server for nothing');
   });
 });
