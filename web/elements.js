@@ -33,8 +33,27 @@ mergeInto(LibraryManager.library, {
       s.top = e.top + 'px';
       s.width = e.width + 'px';
       s.height = e.height + 'px';
-      if (e.caption)
+      if (e.caption) {
         e.caption.style.top = LV.captionTop(e) + 'px';
+        // At rest and under the pointer.
+        s.setProperty('--face', LV.face(e.height, 236));
+        s.setProperty('--hover', LV.face(e.height, 245));
+      }
+    },
+    faces: {},
+    // Fusion's face for a button `height` pixels high: a vertical gradient from white to `end`,
+    // each row in one colour, as Qt fills it (a browser's smooth gradient is dithered).
+    face: function (height, end) {
+      var key = height + ':' + end;
+      if (!LV.faces[key]) {
+        var stops = [];
+        for (var row = 0; row < height; ++row) {
+          var v = Math.round(255 - (255 - end) * (row + 1) / (height - 0.5));
+          stops.push('rgb(' + v + ',' + v + ',' + v + ') ' + row + 'px ' + (row + 1) + 'px');
+        }
+        LV.faces[key] = 'linear-gradient(' + stops.join(',') + ')';
+      }
+      return LV.faces[key];
     },
     colour: function (rgb) {
       return '#' + (0x1000000 + rgb).toString(16).slice(1);
