@@ -50,9 +50,10 @@
       return;
     var root = document.documentElement;
     var scale = Math.min(1, root.clientWidth / size[0], root.clientHeight / size[1]);
+    // Whole pixels, so that a scaled size a hair over the browser's does not make it scroll.
     var box = $('fit').style;
-    box.width = size[0] * scale + 'px';
-    box.height = size[1] * scale + 'px';
+    box.width = Math.floor(size[0] * scale) + 'px';
+    box.height = Math.floor(size[1] * scale) + 'px';
     shown.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
   }
 

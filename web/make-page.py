@@ -100,9 +100,15 @@ def main():
     icon_names = ["icon.png", "icon-192.png", "icon-512.png"]
     for name, data in zip(icon_names, icon_bytes):
         write(os.path.join(stage, name), data)
-    head = ['<link rel="icon" href="icon.png">',
-            '<link rel="preload" href="lorvante.wasm" as="fetch" type="application/wasm" crossorigin>']
-    head += [f'<link rel="preload" href="fonts/{face}.woff2" as="font" type="font/woff2" crossorigin>' for face in preload]
+    # The code and the faces the window's texts use are asked for at once, beside the program; not
+    # from a disk, where the page cannot read them and only says so.
+    early = [["lorvante.wasm", "fetch", "application/wasm"]] + [[f"fonts/{face}.woff2", "font", "font/woff2"] for face in preload]
+    head = ['<link rel="icon" href="icon.png">', inline_script(
+        f"if (location.protocol !== 'file:') {json.dumps(early)}.forEach(function (f) {{\n"
+        "  var link = document.createElement('link');\n"
+        "  link.rel = 'preload'; link.href = f[0]; link.as = f[1]; link.type = f[2]; link.crossOrigin = 'anonymous';\n"
+        "  document.head.appendChild(link);\n"
+        "});")]
     style = font_faces(fonts, lambda name: f"fonts/{name}") + "\n" + css
     scripts = '<script src="lorvante.js"></script>\n' + inline_script(loader)
     index = page("\n".join(head), style, scripts)

@@ -1,6 +1,6 @@
 // What the browser tests share: the built page served from 127.0.0.1, Debian's Chromium (headless)
-// or Firefox ESR (on a private Xvfb) driven through puppeteer-core, the window's pixels as the
-// page shows them, and the comparison with the reference pictures.
+// or Firefox ESR (on a private Xvfb) driven through puppeteer-core, the window found as a pupil
+// sees it, its pixels as the page shows them, and the comparison with the reference pictures.
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, dirname } from 'node:path';
@@ -35,9 +35,10 @@ export async function servePage(requests = []) {
   return { server, url: `http://127.0.0.1:${server.address().port}/${name}/`, folder: `/${name}/` };
 }
 
-// Headless Chromium with WebGL on its software renderer; its sandbox needs a user other than root.
+// Headless Chromium without WebGL or a GPU: the page needs neither. Its sandbox needs a user
+// other than root.
 export function chromium(extraArgs = []) {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+  const args = ['--disable-webgl', '--disable-3d-apis', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', ...extraArgs];
   if (process.getuid && process.getuid() === 0)
     args.push('--no-sandbox');
@@ -80,24 +81,40 @@ export function watchConsole(page) {
 
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-// Opens the page and waits until the program's window shows on it, as a pupil waits to see it
-// before clicking: the window is made before Qt has put it where it shows, full screen on the
-// canvas, and a click before that goes where the window no longer is.
+// In the page: the window as a pupil sees it, the element of the layout's client size (before any
+// scaling to the browser's window) that holds the first answer word, and its box in the viewport;
+// null until the page's faces are loaded and the word shows.
+export function windowBox(word, width, height) {
+  if (document.fonts && document.fonts.status !== 'loaded')
+    return null;
+  const button = Array.from(document.querySelectorAll('button'))
+    .find((b) => b.textContent.trim() === word && b.getClientRects().length);
+  for (let e = button && button.parentElement; e; e = e.parentElement) {
+    if (e.offsetWidth === width && e.offsetHeight === height) {
+      const r = e.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    }
+  }
+  return null;
+}
+
+export async function findWindow(page, ms = 60000) {
+  await page.waitForFunction(windowBox, { timeout: ms }, CAPTIONS[0], WINDOW.width, WINDOW.height);
+  return page.evaluate(windowBox, CAPTIONS[0], WINDOW.width, WINDOW.height);
+}
+
+// Opens the page and waits until its window shows the board at start, as a pupil waits to see it
+// before clicking. `scale` is how many device pixels a pixel of the window covers.
 export async function open(page, url, scale = 1) {
   await page.goto(url);
-  await page.waitForFunction(() => document.querySelector('#screen canvas') && document.getElementById('status').hidden,
-                             { timeout: 60000 });
+  await findWindow(page);
   await until(page, showsBoard(new Board(), scale), 'the window at start', 60000);
 }
 
 // The window's pixels as the screen shows them, in device pixels: { width, height, data } RGBA.
 export async function grab(page) {
-  const box = await page.evaluate(() => {
-    const r = document.querySelector('#screen canvas').getBoundingClientRect();
-    return { x: r.x + window.scrollX, y: r.y + window.scrollY, width: r.width, height: r.height };
-  });
-  const png = PNG.sync.read(Buffer.from(await page.screenshot({ clip: box, captureBeyondViewport: true })));
-  return png;
+  const box = await findWindow(page, 20000);
+  return PNG.sync.read(Buffer.from(await page.screenshot({ clip: box })));
 }
 
 export function pixel(shot, x, y, scale = 1) {
@@ -141,8 +158,8 @@ export function picture(name) {
 // its row, and the inside of each button. There, and only there, a pixel may differ from the
 // reference picture, and only on a glyph's edge: where its colour lies within the colours of the
 // other picture's pixels around it (3 x 3), give or take 16 in each channel, one way or the other.
-// The browser build smooths and hints the edges of a glyph in its own way (Qt's own FreeType
-// there, the system's on the desktop), by up to a pixel; a missing, moved or other glyph changes
+// A browser smooths and places the edges of a glyph in its own way (its own text rasterizer, with
+// the advances added up unrounded), by up to a pixel; a missing, moved or other glyph changes
 // the inside of its strokes, which no neighbour's colour covers, and every pixel outside the texts
 // (the black, the button faces and their frames, the marks) must be the same.
 // A label's line reaches from its Left to the next thing on its row: another label, the gap, the
@@ -210,7 +227,8 @@ export function compareToPicture(shot, expected, areas) {
 
 export const centre = ([x, y, w, h]) => [x + Math.floor(w / 2), y + Math.floor(h / 2)];
 
-// A pupil's click on a control at its place as the board has it, and what the screen must then show.
+// A pupil's click on a control at its place as the board has it, the window at the viewport's top
+// left at its own size, and what a screen reader must then hear.
 export async function click(page, board, control) {
   const [x, y] = centre(board.rect(control));
   const news = board.press(control);
@@ -219,13 +237,21 @@ export async function click(page, board, control) {
     await heard(page, news);
 }
 
+// In the page: what the one live region says.
+export function liveText() {
+  const regions = document.querySelectorAll('[aria-live]');
+  return regions.length === 1 ? regions[0].textContent : `${regions.length} live regions`;
+}
+
 // The live region says what a screen reader is told after a press.
 export async function heard(page, text) {
-  await page.waitForFunction((t) => document.getElementById('news').textContent === t, { timeout: 20000 }, text)
-    .catch(async () => {
-      const now = await page.evaluate(() => document.getElementById('news').textContent);
-      throw new Error(`the live region says ${JSON.stringify(now)}, not ${JSON.stringify(text)}`);
-    });
+  await page.waitForFunction((t) => {
+    const regions = document.querySelectorAll('[aria-live]');
+    return regions.length === 1 && regions[0].textContent === t;
+  }, { timeout: 20000 }, text).catch(async () => {
+    const now = await page.evaluate(liveText);
+    throw new Error(`the live region says ${JSON.stringify(now)}, not ${JSON.stringify(text)}`);
+  });
 }
 
 // The screen shows the board: each answer button's face where it stands and none where a hidden
