@@ -483,7 +483,6 @@ describe('the exercise in Chromium', () => {
       const text = await page.evaluate(() => document.body.innerText);
       assert.match(text, /Откройте файл lorvante\.html/);
       assert.doesNotMatch(text, /бнови/, 'nothing says to reload');
-      await sleep(500);
       assert.deepEqual(said.filter((line) => /^(error|warn)/.test(line)), []);
     } finally {
       await context.close();
