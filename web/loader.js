@@ -12,6 +12,10 @@
     status.hidden = false;
   }
 
+  if (typeof WebAssembly !== 'object') {
+    say('Этот браузер не может показать упражнение: он слишком старый. Откройте страницу в новом браузере.');
+    return;
+  }
   // A page opened from a disk may not read the files beside it; the single file needs none.
   if (!inline && location.protocol === 'file:') {
     say('Эта страница открыта с диска и так не работает. Откройте файл lorvante.html из той же папки.');
