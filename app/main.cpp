@@ -2,19 +2,18 @@
 #include "form1.h"
 #include "icon.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 int main()
 {
     TApplication application;
     Application->Initialize();
     // The icon of the window and the desktop entry it belongs to, so that desktops show the two alike.
-    const QImage image(reinterpret_cast<const uchar*>(icon::pixels), icon::size, icon::size, QImage::Format_ARGB32);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.lorvante.Lorvante"));
+    const std::size_t pixels = static_cast<std::size_t>(icon::size) * static_cast<std::size_t>(icon::size);
+    Application->SetIcon(TImage{icon::size, icon::size, std::vector<std::uint32_t>(icon::pixels, icon::pixels + pixels)});
+    Application->SetDesktopName("org.lorvante.Lorvante");
     Application->CreateForm(Form1);
     return Application->Run();
 }
