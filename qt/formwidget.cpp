@@ -63,11 +63,6 @@ void TForm::Announce(const std::string& text)
 
 namespace qtforms {
 
-QWidget* formWidget(TForm* form)
-{
-    return &form->peer().widget;
-}
-
 FormWidget::FormWidget(TForm* form) : form_(form)
 {
     installAccessibleFactory();

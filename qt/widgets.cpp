@@ -1,7 +1,7 @@
 #include "widgets.h"
 
 #include "accessibility.h"
-#include "form.h"
+#include "formwidget.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -145,6 +145,11 @@ void TSpeedButton::SetAccessibleName(const std::string& name)
 }
 
 namespace qtforms {
+
+QWidget* formWidget(TForm* form)
+{
+    return &form->peer().widget;
+}
 
 LabelWidget::LabelWidget(TLabel* control, QWidget* parent) : QLabel(parent), control_(control)
 {
