@@ -5,6 +5,7 @@
 // through its window, and looked at pixel by pixel (window_looks.h) on the offscreen platform with
 // Debian 12's DejaVu fonts.
 
+#include "application.h"
 #include "bridge.h"
 #include "exercise.h"
 #include "form1.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <array>
@@ -604,6 +606,42 @@ private slots:
         QTRY_VERIFY(window()->isMaximized());
         expectShows();
         expectLooks();
+    }
+
+    // The program makes its window through the application, which shows it in Run: until then each
+    // label keeps the size the table gives it, and from then on the form layer has it sized to
+    // its text, as its widget is.
+    void labelsSizedToTheirTextOnceRunShowsTheWindow()
+    {
+        form.reset();
+        Form1 = nullptr;
+        TApplication application;
+        application.CreateForm(Form1);
+        QVERIFY(Form1);
+        Differences before, after;
+        for (const Control& c : controls) {
+            if (c.kind != Label)
+                continue;
+            const TControl* label = Form1->FindControl(c.name);
+            before.compare(QString::fromLatin1(c.name) + QStringLiteral("'s size before Run"), QSize(label->Width(), label->Height()),
+                           QSize(c.width, c.height));
+        }
+        QTimer::singleShot(0, [&] {
+            for (const Control& c : controls) {
+                if (c.kind != Label || !*c.caption)
+                    continue;
+                const TControl* label = Form1->FindControl(c.name);
+                const QSize size(label->Width(), label->Height());
+                const QSize text = textLine(c, {}, QString::fromUtf8(c.caption)).size();
+                if (std::abs(size.width() - text.width()) > 1 || std::abs(size.height() - text.height()) > 1)
+                    after.add(QStringLiteral("%1's size is %2, its text's is %3").arg(QLatin1String(c.name), str(size), str(text)));
+                after.compare(QString::fromLatin1(c.name) + QStringLiteral("'s widget's size"), widgetOf(*label)->size(), size);
+            }
+            Form1->Close();
+        });
+        QCOMPARE(application.Run(), 0);
+        QVERIFY2(before.none(), before.text());
+        QVERIFY2(after.none(), after.text());
     }
 
     void nothingOverlapsAndEveryTextFits()
