@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QStringList>
 #include <QWidget>
 
 #include <QStyle>
@@ -47,8 +48,11 @@ int main(int argc, char** argv)
     window.setAutoFillBackground(true);
 
     QLabel text("Das Anna", &window);
+    QStringList families;
+    for (const char* family : fontFamilies())
+        families << QString::fromLatin1(family);
     QFont font;
-    font.setFamilies(fontFamilies());
+    font.setFamilies(families);
     font.setPixelSize(16);
     font.setBold(true);
     text.setFont(font);

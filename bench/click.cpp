@@ -7,6 +7,8 @@
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_click [WINDOWS]
 
+#include "application.h"
+#include "bridge.h"
 #include "form1.h"
 #include "layout.h"
 
@@ -28,21 +30,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window of the program, noting when it has handled an UpdateRequest.
-class Watched : public TForm1 {
+// Notes when the program's window has handled an UpdateRequest: the window handles it here, in
+// the filter, so that the time taken is the time after it.
+class Watched : public QObject {
 public:
     Clock::time_point lastUpdate{};
     int updates = 0;
 
 protected:
-    bool event(QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        const bool handled = TForm1::event(e);
-        if (e->type() == QEvent::UpdateRequest) {
-            lastUpdate = Clock::now();
-            ++updates;
-        }
-        return handled;
+        if (e->type() != QEvent::UpdateRequest)
+            return false;
+        watched->event(e);
+        lastUpdate = Clock::now();
+        ++updates;
+        return true;
     }
 };
 
@@ -61,16 +64,16 @@ double percentile(std::vector<double> v, double p)
 }
 
 // Runs the event loop until no UpdateRequest has come for `quiet` ms, at most `limit` ms.
-void settle(Watched& form, int quiet, int limit)
+void settle(Watched& watched, int quiet, int limit)
 {
     QElapsedTimer timer;
     timer.start();
-    int seen = form.updates;
+    int seen = watched.updates;
     qint64 since = 0;
     while (timer.elapsed() < limit) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (form.updates != seen) {
-            seen = form.updates;
+        if (watched.updates != seen) {
+            seen = watched.updates;
             since = timer.elapsed();
         } else if (timer.elapsed() - since >= quiet) {
             return;
@@ -78,9 +81,9 @@ void settle(Watched& form, int quiet, int limit)
     }
 }
 
-QImage grab(QWidget& form)
+QImage grab(QWidget* window)
 {
-    return form.screen()->grabWindow(form.winId()).toImage();
+    return window->screen()->grabWindow(window->winId()).toImage();
 }
 
 }  // namespace
@@ -95,14 +98,17 @@ int main(int argc, char** argv)
     int extraUpdates = 0;
     bool checked = false;
     for (int n = 0; n < windows; ++n) {
-        auto* form = new Watched;
+        auto* form = new TForm1;
         Form1 = form;
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form)) {
+        QWidget* window = widgetOf(*form);
+        Watched watched;
+        window->installEventFilter(&watched);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window)) {
             std::fprintf(stderr, "bench_click: the window was not exposed\n");
             return 2;
         }
-        settle(*form, 30, 2000);  // the first paint and any refit are done
+        settle(watched, 30, 2000);  // the first paint and any refit are done
 
         // Answer buttons in turn, first of each pair: BitBtn1, 3, 5, ... and then the second ones.
         const int k = n % 12;
@@ -113,26 +119,26 @@ int main(int argc, char** argv)
             if (r.shows.what == layout::Shows::AnswerButton && ++seen && r.shows.number == number)
                 row = &r;
         const QPoint centre(row->left + row->width / 2, row->top + row->height / 2);
-        const QImage before = checked ? QImage() : grab(*form);
+        const QImage before = checked ? QImage() : grab(window);
 
-        const int updatesBefore = form->updates;
+        const int updatesBefore = watched.updates;
         const Clock::time_point start = Clock::now();
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, centre);
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, centre);
         const Clock::time_point clicked = Clock::now();
-        while (form->updates == updatesBefore && ms(Clock::now() - start) < 5000)
+        while (watched.updates == updatesBefore && ms(Clock::now() - start) < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (form->updates == updatesBefore) {
+        if (watched.updates == updatesBefore) {
             std::fprintf(stderr, "bench_click: no repaint after the click\n");
             return 2;
         }
-        settle(*form, 50, 1000);
-        extraUpdates += form->updates - updatesBefore - 1;
-        total.push_back(ms(form->lastUpdate - start));
+        settle(watched, 50, 1000);
+        extraUpdates += watched.updates - updatesBefore - 1;
+        total.push_back(ms(watched.lastUpdate - start));
         handler.push_back(ms(clicked - start));
 
         if (!checked) {
             // Once: the repaint is real, the button's old place on the screen has changed.
-            const QImage after = grab(*form);
+            const QImage after = grab(window);
             if (before.isNull() || after.isNull() || before.pixel(centre) == after.pixel(centre)) {
                 std::fprintf(stderr, "bench_click: the clicked button's place did not change on the screen\n");
                 return 2;

@@ -43,6 +43,10 @@ public:
     // Has a screen reader speak `text` now, without moving the focus or changing what shows, even
     // when it is the text said last.
     void Announce(const std::string& text);
+    // Tells whatever grades the run from outside (a learning platform that runs the browser's
+    // page) the latest grading: `right` of `outOf` answers right, and whether that passes. Where
+    // nothing outside grades it, as on the desktops, nothing goes anywhere.
+    void ReportResult(int right, int outOf, bool passed);
 
     // The controls made on the form, in the order they were made, which is the stacking order:
     // a later one lies above an earlier one.

@@ -11,11 +11,11 @@ QAccessibleInterface* formsAccessible(const QString& className, QObject* object)
     if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("TSpeedButton"))
+    if (className == QLatin1String("qtforms::SpeedButtonWidget"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
-    if (className == QLatin1String("TForm"))
+    if (className == QLatin1String("qtforms::FormWidget"))
         return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("TAnnouncer"))
+    if (className == QLatin1String("qtforms::Announcer"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
@@ -54,7 +54,9 @@ void quietAccessibilityKeyTimeouts()
         passedOn = previous;
 }
 
-TAnnouncer::TAnnouncer(QWidget* owner) : QWidget(owner)
+namespace qtforms {
+
+Announcer::Announcer(QWidget* owner) : QWidget(owner)
 {
     installAccessibleFactory();
     setGeometry(0, 0, 0, 0);
@@ -63,10 +65,12 @@ TAnnouncer::TAnnouncer(QWidget* owner) : QWidget(owner)
     hide();
 }
 
-void TAnnouncer::Announce(const QString& text)
+void Announcer::Announce(const QString& text)
 {
     setAccessibleName(text);
     // The screen reader speaks the notification when it starts to show, so it is hidden first.
     hide();
     show();
 }
+
+}  // namespace qtforms

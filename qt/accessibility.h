@@ -19,14 +19,18 @@ void describeControl(QWidget* control, const QString& description);
 // Every other message goes on to the handler that was installed before.
 void quietAccessibilityKeyTimeouts();
 
+namespace qtforms {
+
 // A notification for a screen reader: an empty widget without size, never seen, which a screen
 // reader speaks, with its text, each time it is shown. Orca speaks neither a new name nor a new
 // description of the focused control with this Qt (the bridge sends the object, not the text), and
 // ignores renamed labels, but it speaks a notification that shows.
-class TAnnouncer : public QWidget {
+class Announcer : public QWidget {
     Q_OBJECT
 public:
-    explicit TAnnouncer(QWidget* owner);
+    explicit Announcer(QWidget* owner);
     // Has `text` spoken now, even when it is the text of the last announcement.
     void Announce(const QString& text);
 };
+
+}  // namespace qtforms

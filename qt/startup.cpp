@@ -1,10 +1,11 @@
 #include "startup.h"
 
-#include "look.h"
 #include "platform.h"
+#include "style.h"
 
 #include <QFontDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cctype>
@@ -93,11 +94,11 @@ void releaseStartupMessages()
 void checkFonts()
 {
     const QStringList installed = QFontDatabase::families();
-    for (const QString& family : fontFamilies()) {
+    for (const QString& family : qtFontFamilies()) {
         if (installed.contains(family))
             return;
     }
     std::fprintf(stderr, "lorvante: none of the faces for the window's texts (%s) is installed; "
                  "the Debian package fonts-dejavu-core provides one\n",
-                 fontFamilies().join(", ").toStdString().c_str());
+                 qtFontFamilies().join(", ").toStdString().c_str());
 }

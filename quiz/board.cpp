@@ -17,6 +17,11 @@ std::string_view gradeFor(int correctAnswers)
     return "НЕУДОВЛЕТВОРИТЕЛЬНО!";
 }
 
+bool passes(int correctAnswers)
+{
+    return gradeFor(correctAnswers) != gradeFor(0);
+}
+
 const Question& questionOf(int button)
 {
     if (button < 1 || button > AnswerButtonCount)

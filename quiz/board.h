@@ -54,6 +54,8 @@ const Question& questionOf(int button);
 
 // The grade for a number of correct answers, 0 to 6.
 std::string_view gradeFor(int correctAnswers);
+// Whether that grade passes: "УДОВЛЕТВОРИТЕЛЬНО!" or better.
+bool passes(int correctAnswers);
 
 enum class Answer { None, Left, Right };
 

@@ -217,6 +217,17 @@ TEST(Board, GradeTextsByCount)
         EXPECT_EQ(quiz::gradeFor(n), expectedGrade(n)) << n;
 }
 
+TEST(Board, PassesFromSatisfactoryOn)
+{
+    const struct {
+        int right;
+        bool passes;
+    } rows[] = {{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {5, true}, {6, true}};
+    for (const auto& row : rows)
+        EXPECT_EQ(quiz::passes(row.right), row.passes) << row.right;
+    EXPECT_THROW((void)quiz::passes(7), std::out_of_range);
+}
+
 TEST(Board, NumbersOutsideTheBoardAreRejected)
 {
     Board b;

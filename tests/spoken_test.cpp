@@ -2,7 +2,9 @@
 // through the window: every answer button's description, and the one announcement each click
 // makes. The sentences are written here from the exercise's own table, not taken from the program.
 
+#include "bridge.h"
 #include "form1.h"
+#include "style.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -61,9 +63,14 @@ class SpokenTest : public QObject {
     QWidget* announcer = nullptr;
     int announcements = 0;
 
+    QWidget* window() const { return widgetOf(*form); }
+
     QAccessibleInterface* accessibleOf(const char* name)
     {
-        return QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(QString::fromLatin1(name)));
+        TControl* control = form->FindControl(name);
+        if (!control)
+            qFatal("no control %s in the window", name);
+        return QAccessible::queryAccessibleInterface(widgetOf(*control));
     }
 
     QString description(int button) { return accessibleOf(qPrintable(QStringLiteral("BitBtn%1").arg(button)))->text(QAccessible::Description); }
@@ -72,12 +79,12 @@ class SpokenTest : public QObject {
     QString announced()
     {
         QAccessibleInterface* notification = nullptr;
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
-        for (int i = 0; i < window->childCount(); ++i)
-            if (window->child(i)->role() == QAccessible::Notification) {
+        QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window());
+        for (int i = 0; i < accessibleWindow->childCount(); ++i)
+            if (accessibleWindow->child(i)->role() == QAccessible::Notification) {
                 if (notification)
                     qFatal("more than one notification");
-                notification = window->child(i);
+                notification = accessibleWindow->child(i);
             }
         return notification && !notification->state().invisible ? notification->text(QAccessible::Name) : QString();
     }
@@ -85,7 +92,7 @@ class SpokenTest : public QObject {
     void clickAll(const Clicks& clicks)
     {
         for (QPoint p : clicks)
-            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, p);
+            QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, p);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -101,12 +108,12 @@ private slots:
         UseProgramStyle();
         form = std::make_unique<TForm1>();
         Form1 = form.get();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
-        for (int i = 0; i < window->childCount(); ++i)
-            if (window->child(i)->role() == QAccessible::Notification)
-                announcer = static_cast<QWidget*>(window->child(i)->object());
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window());
+        for (int i = 0; i < accessibleWindow->childCount(); ++i)
+            if (accessibleWindow->child(i)->role() == QAccessible::Notification)
+                announcer = static_cast<QWidget*>(accessibleWindow->child(i)->object());
         QVERIFY(announcer);
         announcements = 0;
         announcer->installEventFilter(this);
@@ -197,9 +204,9 @@ private slots:
         QVERIFY(announcer->isVisible());
         QVERIFY(announcer->geometry().isEmpty());
         QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
-        const QImage shown = form->grab().toImage();
+        const QImage shown = window()->grab().toImage();
         announcer->hide();
-        QCOMPARE(form->grab().toImage(), shown);
+        QCOMPARE(window()->grab().toImage(), shown);
     }
 };
 

@@ -5,14 +5,20 @@
 // through its window, and looked at pixel by pixel (window_looks.h) on the offscreen platform with
 // Debian 12's DejaVu fonts.
 
+#include "application.h"
+#include "bridge.h"
 #include "exercise.h"
 #include "form1.h"
+#include "style.h"
 #include "window_looks.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QFontInfo>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <array>
@@ -94,6 +100,20 @@ const char* kindName(Kind kind)
     return names[static_cast<int>(kind)];
 }
 
+// The kind of control the form layer made, the answer button before the push button it derives from.
+const char* kindOf(const TControl* control)
+{
+    if (dynamic_cast<const TLabel*>(control))
+        return "TLabel";
+    if (dynamic_cast<const TBitBtn*>(control))
+        return "TBitBtn";
+    if (dynamic_cast<const TButton*>(control))
+        return "TButton";
+    if (dynamic_cast<const TSpeedButton*>(control))
+        return "TSpeedButton";
+    return "another kind";
+}
+
 // Every way in which what is seen differs from what is described, one sentence each.
 class Differences {
 public:
@@ -124,21 +144,33 @@ class WindowTest : public QObject {
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         model = {};
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
+    // The window on the screen, as Qt has it.
+    QWidget* window() const { return widgetOf(*form); }
+
+    TControl* control(const char* name)
+    {
+        TControl* c = form->FindControl(name);
+        if (!c)
+            qFatal("no control %s in the window", name);
+        return c;
+    }
+
+    // The widget that shows the control, known to Qt by the control's name.
     QWidget* widget(const char* name)
     {
-        auto* w = form->findChild<QWidget*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s in the window", name);
+        QWidget* w = widgetOf(*control(name));
+        if (w->objectName() != QLatin1String(name))
+            qFatal("the widget of %s is named %s", name, qPrintable(w->objectName()));
         return w;
     }
 
     // A click where the pupil sees the control, by the table: it reaches whatever the
     // window has there. The model does what the control's operation does.
-    void clickAt(QPoint point) { QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, point); }
+    void clickAt(QPoint point) { QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, point); }
     void click(const QString& name)
     {
         const Control& c = described(name);
@@ -146,7 +178,7 @@ class WindowTest : public QObject {
         if (c.click)
             model.press(QString::fromLatin1(c.click).chopped(5));
     }
-    void key(Qt::Key k) { QTest::keyClick(form->windowHandle(), k); }
+    void key(Qt::Key k) { QTest::keyClick(window()->windowHandle(), k); }
 
     // The widgets show the model's board, every control at its place, in its state. Like the
     // check of the looks below, it says nothing more once the test has failed: the first
@@ -161,13 +193,13 @@ class WindowTest : public QObject {
             const State s = stateOf(c, model);
             const QString name = QString::fromLatin1(c.name);
             d.compare(name + QStringLiteral("'s place"), w->pos(), s.pos);
-            d.compare(name + QStringLiteral(" shown"), w->isVisibleTo(form.get()), s.visible);
+            d.compare(name + QStringLiteral(" shown"), w->isVisibleTo(window()), s.visible);
             if (c.kind != Label)
                 d.compare(name + QStringLiteral("'s size"), w->size(), QSize(c.width, c.height));
             else
                 d.compare(name + QStringLiteral("'s caption"), static_cast<QLabel*>(w)->text(), s.caption);
         }
-        d.compare(QStringLiteral("the window shown"), form->isVisible(), !model.closed);
+        d.compare(QStringLiteral("the window shown"), window()->isVisible(), !model.closed);
         QVERIFY2(d.none(), d.text());
     }
 
@@ -175,7 +207,7 @@ class WindowTest : public QObject {
     {
         if (QTest::currentTestFailed())
             return;
-        const QStringList found = looks::problems(form->grab().toImage(), controls, model);
+        const QStringList found = looks::problems(window()->grab().toImage(), controls, model);
         QVERIFY2(found.isEmpty(), found.join(QStringLiteral("; ")).toUtf8());
     }
 
@@ -199,7 +231,7 @@ class WindowTest : public QObject {
     int tabPlace(QWidget* w)
     {
         int place = 0;
-        for (QWidget* next = form->nextInFocusChain(); next != form.get(); next = next->nextInFocusChain()) {
+        for (QWidget* next = window()->nextInFocusChain(); next != window(); next = next->nextInFocusChain()) {
             if (!(next->focusPolicy() & Qt::TabFocus))
                 continue;
             if (next == w)
@@ -213,7 +245,7 @@ class WindowTest : public QObject {
     int stackingPlace(QWidget* w)
     {
         int place = 0;
-        for (QObject* child : form->children()) {
+        for (QObject* child : window()->children()) {
             if (child == w)
                 return place;
             place += std::ranges::any_of(controls, [&](const Control& c) { return child->objectName() == QLatin1String(c.name); });
@@ -244,14 +276,14 @@ private slots:
     void windowAsDescribed()
     {
         Differences d;
-        d.compare(QStringLiteral("the caption"), form->windowTitle(), QStringLiteral("LORVANTE"));
+        d.compare(QStringLiteral("the caption"), window()->windowTitle(), QStringLiteral("LORVANTE"));
         // The offscreen screen draws no frame: the outer frame is the client area.
-        d.compare(QStringLiteral("the outer place"), form->frameGeometry().topLeft(), QPoint(192, 114));
-        d.compare(QStringLiteral("the outer size"), form->frameGeometry().size(), QSize(725, 482));
-        d.compare(QStringLiteral("the colour"), form->palette().color(QPalette::Window), QColor(0, 0, 0));
-        d.compare(QStringLiteral("the window font's height"), form->font().pixelSize(), 11);
-        d.compare(QStringLiteral("the window font bold"), form->font().bold(), false);
-        d.compare(QStringLiteral("the window font italic"), form->font().italic(), false);
+        d.compare(QStringLiteral("the outer place"), window()->frameGeometry().topLeft(), QPoint(192, 114));
+        d.compare(QStringLiteral("the outer size"), window()->frameGeometry().size(), QSize(725, 482));
+        d.compare(QStringLiteral("the colour"), window()->palette().color(QPalette::Window), QColor(0, 0, 0));
+        d.compare(QStringLiteral("the window font's height"), window()->font().pixelSize(), 11);
+        d.compare(QStringLiteral("the window font bold"), window()->font().bold(), false);
+        d.compare(QStringLiteral("the window font italic"), window()->font().italic(), false);
         QVERIFY2(d.none(), d.text());
     }
 
@@ -263,8 +295,9 @@ private slots:
         QFETCH(int, row);
         const Control& c = controls[static_cast<std::size_t>(row)];
         QWidget* w = widget(c.name);
+        const TControl* control = this->control(c.name);
         Differences d;
-        d.compare(QStringLiteral("the kind"), QString::fromLatin1(w->metaObject()->className()), QString::fromLatin1(kindName(c.kind)));
+        d.compare(QStringLiteral("the kind"), QString::fromLatin1(kindOf(control)), QString::fromLatin1(kindName(c.kind)));
         d.compare(QStringLiteral("Left"), w->x(), c.left);
         d.compare(QStringLiteral("Top"), w->y(), c.top);
         const QString caption = QString::fromUtf8(c.caption);
@@ -279,17 +312,16 @@ private slots:
             d.compare(QStringLiteral("Width"), w->width(), c.width);
             d.compare(QStringLiteral("Height"), w->height(), c.height);
         }
-        TFont font;
-        if (auto* label = qobject_cast<TLabel*>(w)) {
+        // The form layer holds the place and size the widget shows, a label's as measured.
+        d.compare(QStringLiteral("the control's place and size"), QRect(control->Left(), control->Top(), control->Width(), control->Height()),
+                  w->geometry());
+        if (auto* label = qobject_cast<QLabel*>(w)) {
             d.compare(QStringLiteral("the caption"), label->text(), caption);
             d.compare(QStringLiteral("the colour it draws in"), label->palette().color(QPalette::WindowText), colourOf(c.colour));
-            font = label->Font();
-        } else if (auto* button = qobject_cast<TButton*>(w)) {
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             d.compare(QStringLiteral("the caption"), button->text(), caption);
-            font = button->Font();
-        } else if (auto* mark = qobject_cast<TSpeedButton*>(w)) {
-            font = mark->Font();
         }
+        const TFont font = control->Font();
         d.compare(QStringLiteral("the font's colour"), toQColor(font.Color), colourOf(c.colour));
         d.compare(QStringLiteral("the font's height in pixels"), w->font().pixelSize(), c.px);
         d.compare(QStringLiteral("bold"), w->font().bold(), c.bold);
@@ -297,6 +329,7 @@ private slots:
         d.compare(QStringLiteral("the face"), QFontInfo(w->font()).family(), face);
         d.compare(QStringLiteral("visible at start"), w->isVisible(), c.visible);
         d.compare(QStringLiteral("the place in the keyboard order"), tabPlace(w), c.tab);
+        d.compare(QStringLiteral("the control's place in the keyboard order"), control->TabOrder(), c.tab);
         d.compare(QStringLiteral("taking the focus"), w->focusPolicy() != Qt::NoFocus, c.tab != noTab);
         d.compare(QStringLiteral("the place in the stacking order"), stackingPlace(w), row);
         QVERIFY2(d.none(), (QString::fromLatin1(c.name) + ": ").toUtf8() + d.text());
@@ -388,6 +421,7 @@ private slots:
         QCOMPARE(label->pos(), QPoint(464, 200));
         const QSize text = textLine(described("Label17"), {}, grade).size();
         QVERIFY2(std::abs(label->width() - text.width()) <= 1, qPrintable(str(label->size()) + " for text " + str(text)));
+        QCOMPARE(QSize(form->Label17->Width(), form->Label17->Height()), label->size());
         expectShows();
         expectLooks();
     }
@@ -415,7 +449,7 @@ private slots:
         QVERIFY(cross->isVisible() && !tick->isVisible());
         expectShows();
         expectLooks();
-        QImage shot = form->grab().toImage();
+        QImage shot = window()->grab().toImage();
         QVERIFY(countPixels(shot, spot, [](Rgb c) { return c.r == 255 && c.g == 0 && c.b == 0; }) > 60);
         QCOMPARE(countPixels(shot, spot, [](Rgb c) { return !isBlack(c) && !(c.r == 255 && c.g == 0 && c.b == 0); }), 0);
 
@@ -424,7 +458,7 @@ private slots:
         QVERIFY(cross->isVisible() && tick->isVisible());
         expectShows();
         expectLooks();
-        shot = form->grab().toImage();
+        shot = window()->grab().toImage();
         QVERIFY(countPixels(shot, spot, [](Rgb c) { return c.r == 0 && c.g == 255 && c.b == 0; }) > 60);
         QCOMPARE(countPixels(shot, spot, [](Rgb c) { return !isBlack(c) && !(c.r == 0 && c.g == 255 && c.b == 0); }), 0);
     }
@@ -514,11 +548,11 @@ private slots:
             key(Qt::Key_Tab);
             model.tab(true);
         }
-        const QImage focused = form->grab().toImage();
+        const QImage focused = window()->grab().toImage();
         key(Qt::Key_Tab);
         model.tab(true);
         QVERIFY(QApplication::focusWidget() != widget(c.name));
-        const QImage unfocused = form->grab().toImage();
+        const QImage unfocused = window()->grab().toImage();
 
         const QRect area(QPoint(c.left, c.top), QSize(c.width, c.height));
         const QColor ink = c.kind == BitBtn ? colourOf(c.colour) : QApplication::palette().color(QPalette::ButtonText);
@@ -562,16 +596,52 @@ private slots:
     {
         click("BitBtn4");
         for (QSize size : {QSize(300, 200), QSize(1200, 780), QSize(725, 482)}) {
-            form->resize(size);
-            QTRY_COMPARE(form->size(), size);
+            window()->resize(size);
+            QTRY_COMPARE(window()->size(), size);
             expectShows();
             if (size.width() > 725)
                 expectLooks();
         }
-        form->showMaximized();
-        QTRY_VERIFY(form->isMaximized());
+        window()->showMaximized();
+        QTRY_VERIFY(window()->isMaximized());
         expectShows();
         expectLooks();
+    }
+
+    // The program makes its window through the application, which shows it in Run: until then each
+    // label keeps the size the table gives it, and from then on the form layer has it sized to
+    // its text, as its widget is.
+    void labelsSizedToTheirTextOnceRunShowsTheWindow()
+    {
+        form.reset();
+        Form1 = nullptr;
+        TApplication application;
+        application.CreateForm(Form1);
+        QVERIFY(Form1);
+        Differences before, after;
+        for (const Control& c : controls) {
+            if (c.kind != Label)
+                continue;
+            const TControl* label = Form1->FindControl(c.name);
+            before.compare(QString::fromLatin1(c.name) + QStringLiteral("'s size before Run"), QSize(label->Width(), label->Height()),
+                           QSize(c.width, c.height));
+        }
+        QTimer::singleShot(0, [&] {
+            for (const Control& c : controls) {
+                if (c.kind != Label || !*c.caption)
+                    continue;
+                const TControl* label = Form1->FindControl(c.name);
+                const QSize size(label->Width(), label->Height());
+                const QSize text = textLine(c, {}, QString::fromUtf8(c.caption)).size();
+                if (std::abs(size.width() - text.width()) > 1 || std::abs(size.height() - text.height()) > 1)
+                    after.add(QStringLiteral("%1's size is %2, its text's is %3").arg(QLatin1String(c.name), str(size), str(text)));
+                after.compare(QString::fromLatin1(c.name) + QStringLiteral("'s widget's size"), widgetOf(*label)->size(), size);
+            }
+            Form1->Close();
+        });
+        QCOMPARE(application.Run(), 0);
+        QVERIFY2(before.none(), before.text());
+        QVERIFY2(after.none(), after.text());
     }
 
     void nothingOverlapsAndEveryTextFits()
@@ -588,10 +658,10 @@ private slots:
 
     void accessibility()
     {
-        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
-        QVERIFY(window);
-        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("LORVANTE"));
-        QCOMPARE(window->role(), QAccessible::Window);
+        QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window());
+        QVERIFY(accessibleWindow);
+        QCOMPARE(accessibleWindow->text(QAccessible::Name), QStringLiteral("LORVANTE"));
+        QCOMPARE(accessibleWindow->role(), QAccessible::Window);
 
         auto check = [&] {
             for (const Control& c : controls) {
@@ -631,7 +701,7 @@ private slots:
     // Where the condensed face is missing, the next face still has a real glyph for every text.
     void fallbackFaceCoversEveryText()
     {
-        const QStringList families = fontFamilies();
+        const QStringList families = qtFontFamilies();
         QVERIFY(families.size() > 1);
         QFont fallback;
         fallback.setFamilies(families.mid(1));
@@ -666,7 +736,7 @@ private slots:
         QFETCH(QStringList, clicks);
         for (const QString& name : clicks)
             click(name);
-        const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QString picture = QStringLiteral(LORVANTE_PICTURES "/%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
         if (!qEnvironmentVariableIsEmpty("LORVANTE_REMAKE_PICTURES")) {
             QVERIFY(shot.save(picture));
@@ -689,13 +759,13 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
             QSKIP("runs with QT_SCALE_FACTOR set");
-        const qreal dpr = form->devicePixelRatioF();
+        const qreal dpr = window()->devicePixelRatioF();
         QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         click("BitBtn2");
         click("BitBtn4");
         click("Button2");
         click("Button3");
-        const QImage shot = form->grab().toImage();
+        const QImage shot = window()->grab().toImage();
         QCOMPARE(shot.size(), QSize(qRound(725 * dpr), qRound(482 * dpr)));
         expectNoOverlap();
         for (const QRect mark : {QRect(344, 40, 23, 22), QRect(344, 104, 23, 22)}) {

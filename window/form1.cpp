@@ -137,6 +137,7 @@ void TForm1::Button2Click(TObject*)
 {
     board.grade();
     ShowBoard({spoken::News::Grade});
+    ReportResult(board.correctCount(), quiz::QuestionCount, quiz::passes(board.correctCount()));
 }
 
 void TForm1::Button3Click(TObject*)

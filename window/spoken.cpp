@@ -155,8 +155,11 @@ std::string announcement(News news, const quiz::Board& board)
         return std::string(board.gradeText());
     case News::Review: {
         std::string lines;
-        for (int n = 1; n <= quiz::QuestionCount; ++n)
-            lines += (n > 1 ? " " : "") + withMark(n, board);
+        for (int n = 1; n <= quiz::QuestionCount; ++n) {
+            if (n > 1)
+                lines += ' ';
+            lines += withMark(n, board);
+        }
         return lines;
     }
     case News::Nothing:

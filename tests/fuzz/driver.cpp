@@ -1,7 +1,7 @@
 #include "driver.h"
 
+#include "bridge.h"
 #include "form1.h"
-#include "look.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,20 +77,22 @@ Window::Window()
     review_ = child(QStringLiteral("Button3"));
     if (!problem_.isEmpty())
         return;
-    form_->show();
-    if (!QTest::qWaitForWindowExposed(form_)) {
+    window()->show();
+    if (!QTest::qWaitForWindowExposed(window())) {
         problem_ = QStringLiteral("the window was never exposed");
         return;
     }
-    if (!QTest::qWaitForWindowActive(form_)) {
+    if (!QTest::qWaitForWindowActive(window())) {
         problem_ = QStringLiteral("the window never became active");
         return;
     }
     QCoreApplication::processEvents();
-    for (QLabel* label : form_->findChildren<QLabel*>()) {
-        labels_.push_back(label->geometry());
-        fixed_.emplace_back(label, label->pos());
-    }
+    for (const TControl* control : form_->Controls())
+        if (dynamic_cast<const TLabel*>(control)) {
+            QWidget* label = widgetOf(*control);
+            labels_.push_back(label->geometry());
+            fixed_.emplace_back(label, label->pos());
+        }
     for (int m = 1; m <= 12; ++m)
         fixed_.emplace_back(marks_[m], marks_[m]->pos());
     ok_ = true;
@@ -103,19 +105,26 @@ Window::~Window()
     QCoreApplication::processEvents();
 }
 
+QWidget* Window::window() const { return widgetOf(*form_); }
+
 QWidget* Window::child(const QString& name)
 {
-    auto* w = form_->findChild<QWidget*>(name);
-    if (!w)
-        problem_ += QStringLiteral("no widget named %1; ").arg(name);
+    const TControl* control = form_->FindControl(name.toStdString());
+    if (!control) {
+        problem_ += QStringLiteral("no control named %1; ").arg(name);
+        return nullptr;
+    }
+    QWidget* w = widgetOf(*control);
+    if (w->objectName() != name)
+        problem_ += QStringLiteral("the widget of %1 is named %2; ").arg(name, w->objectName());
     return w;
 }
 
-QSize Window::clientSize() const { return form_->size(); }
+QSize Window::clientSize() const { return window()->size(); }
 
 void Window::apply(const Event& e, exercise::Model& model)
 {
-    QWindow* window = form_->windowHandle();
+    QWindow* window = this->window()->windowHandle();
     switch (e.kind) {
     case Event::Click:
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, e.at);
@@ -160,7 +169,7 @@ void Window::apply(const Event& e, exercise::Model& model)
         QTest::keyClick(window, Qt::Key_Escape);
         break;
     case Event::Resize:
-        form_->resize(e.at.x(), e.at.y());
+        this->window()->resize(e.at.x(), e.at.y());
         break;
     }
     QCoreApplication::processEvents();
@@ -173,7 +182,7 @@ QStringList Window::differences(const exercise::Model& model) const
         if (!same)
             out << what;
     };
-    const bool open = form_->isVisible();
+    const bool open = window()->isVisible();
     expect(open == !model.closed, QStringLiteral("window: expected %1, seen %2")
                                       .arg(model.closed ? "closed" : "open", open ? "open" : "closed"));
     if (!open)

@@ -38,6 +38,8 @@ public:
     bool ok() const { return ok_; }
     const QString& problem() const { return problem_; }
     TForm1* form() const { return form_; }
+    // The window on the screen, as Qt has it.
+    QWidget* window() const;
     QSize clientSize() const;
 
     // Carries the event out on the window and in the model.

@@ -5,9 +5,10 @@
 // Form1; most cases here do the same. The last one makes the window as any other widget is made,
 // with Form1 left unset, and "выход" must close that window too.
 
+#include "bridge.h"
 #include "exercise.h"
 #include "form1.h"
-#include "look.h"
+#include "style.h"
 
 #include <QApplication>
 #include <QTest>
@@ -20,13 +21,15 @@ class WindowClose : public QObject {
 
     std::unique_ptr<TForm1> form;
 
+    QWidget* window() const { return widgetOf(*form); }
+
     void openWindow(bool asTheProgramDoes = true)
     {
         form = std::make_unique<TForm1>();
         Form1 = asTheProgramDoes ? form.get() : nullptr;
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window()));
     }
 
 private slots:
@@ -40,8 +43,8 @@ private slots:
     void clickOnExitClosesTheWindow()
     {
         openWindow();
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, exercise::exitRect.center());
-        QVERIFY(!form->isVisible());
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, exercise::exitRect.center());
+        QVERIFY(!window()->isVisible());
     }
 
     void keyOnFocusedExitClosesTheWindow_data()
@@ -60,27 +63,27 @@ private slots:
         openWindow();
         // From the first answer button past the other eleven to "выход".
         for (int i = 0; i < 12; ++i)
-            QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+            QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Button1"));
-        QTest::keyClick(form->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QVERIFY(!form->isVisible());
+        QTest::keyClick(window()->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!window()->isVisible());
     }
 
     void escapeDoesNotCloseTheWindow()
     {
         openWindow();
         for (int i = 0; i < 12; ++i)
-            QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
-        QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
-        QVERIFY(form->isVisible());
+            QTest::keyClick(window()->windowHandle(), Qt::Key_Tab);
+        QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
+        QVERIFY(window()->isVisible());
     }
 
     void clickOnExitClosesAWindowMadeWithNew()
     {
         openWindow(false);
-        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, exercise::exitRect.center());
-        QVERIFY(!form->isVisible());
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, exercise::exitRect.center());
+        QVERIFY(!window()->isVisible());
     }
 };
 

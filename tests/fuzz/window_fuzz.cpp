@@ -10,7 +10,7 @@
 
 #include "driver.h"
 #include "exercise.h"
-#include "look.h"
+#include "style.h"
 
 #include <QApplication>
 

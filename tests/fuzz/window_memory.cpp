@@ -15,7 +15,7 @@
 
 #include "driver.h"
 #include "exercise.h"
-#include "look.h"
+#include "style.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "look.h"
+#include "style.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -6,34 +6,27 @@
 
 QColor toQColor(TColor color)
 {
-    switch (color) {
-    case TColor::clBlack:
-        return {0, 0, 0};
-    case TColor::clBlue:
-        return {0, 0, 255};
-    case TColor::clRed:
-        return {255, 0, 0};
-    case TColor::clGreen:
-        return {0, 128, 0};
-    case TColor::clWindowText:
-        break;
-    }
-    return QApplication::palette().color(QPalette::WindowText);
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    const TRgb rgb = rgbOf(color, {static_cast<std::uint8_t>(windowText.red()), static_cast<std::uint8_t>(windowText.green()),
+                                   static_cast<std::uint8_t>(windowText.blue())});
+    return {rgb.r, rgb.g, rgb.b};
 }
 
-QStringList fontFamilies()
+QStringList qtFontFamilies()
 {
-    // DejaVu Sans Condensed comes closest to the widths the layout was made for; the others cover
-    // Latin and Cyrillic where it is missing. One list, shared by every control's font.
-    static const QStringList families{"DejaVu Sans Condensed", "DejaVu Sans", "Liberation Sans", "Noto Sans",
-                                      "FreeSans"};
+    static const QStringList families = [] {
+        QStringList list;
+        for (const char* family : fontFamilies())
+            list << QString::fromLatin1(family);
+        return list;
+    }();
     return families;
 }
 
 QFont toQFont(const TFont& font)
 {
     QFont f;
-    f.setFamilies(fontFamilies());
+    f.setFamilies(qtFontFamilies());
     f.setPixelSize(font.Height);
     f.setBold(font.Bold);
     f.setItalic(font.Italic);

@@ -1,14 +1,16 @@
 #pragma once
 
-// A top-level window whose outer frame (title bar and borders included) stands at a given place
-// and size on the screen, inside the work area where it fits there. The frame is known only once
-// the window manager has framed the window and may change later (another theme, decorations
-// switched): the client area is fitted again each time, in the normal state only. Maximised,
-// minimised or full screen, the window is the window manager's, which gives it back as it was.
-// Where the user moves or resizes it, it stays so. It lays out nothing inside.
+// The widget that shows a form of the form layer (form/form.h): a top-level window whose outer
+// frame (title bar and borders included) stands at a given place and size on the screen, inside
+// the work area where it fits there. The frame is known only once the window manager has framed
+// the window and may change later (another theme, decorations switched): the client area is
+// fitted again each time, in the normal state only. Maximised, minimised or full screen, the
+// window is the window manager's, which gives it back as it was. Where the user moves or resizes
+// it, it stays so. It lays out nothing inside. The first time it shows, its controls' widgets are
+// put in the form's keyboard order and the first of them has the focus.
 
 #include "accessibility.h"
-#include "look.h"
+#include "form.h"
 
 #include <QMargins>
 #include <QPoint>
@@ -24,21 +26,20 @@ namespace windowing {
 class FrameWatch;
 }
 
-class TForm : public QWidget {
+namespace qtforms {
+
+class FormWidget : public QWidget {
     Q_OBJECT
 public:
-    TForm();
-    ~TForm() override;
+    explicit FormWidget(TForm* form);
+    ~FormWidget() override;
 
-    QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
     void SetColor(TColor color);
     void SetOuterBounds(int left, int top, int width, int height);
     QRect OuterBounds() const { return outer_; }
     // The frame the window manager is expected to put around the window, known before it is first
     // shown, so that it can be mapped at its final size.
     void ExpectFrame(const QMargins& frame);
-    void Close() { close(); }
     // Has a screen reader speak `text` now, without moving the focus or changing what shows.
     void Announce(const QString& text) { announcer_.Announce(text); }
 
@@ -47,12 +48,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void chainKeyboardOrder();
     void place();
     void scheduleFit();
     void fitToFrame();
     void askAgainLater(const QRect& client);
 
-    TAnnouncer announcer_{this};
+    TForm* form_;
+    Announcer announcer_{this};
+    bool shownBefore_ = false;
 
     QRect outer_;            // the outer frame in the normal state
     std::optional<QMargins> expected_;
@@ -72,4 +76,12 @@ private:
     };
     std::optional<Asked> asked_;  // the last fit, until the client area is seen fitted
     std::unique_ptr<windowing::FrameWatch> watch_;
+};
+
+}  // namespace qtforms
+
+class TForm::Peer {
+public:
+    explicit Peer(TForm* form) : widget(form) {}
+    qtforms::FormWidget widget;
 };

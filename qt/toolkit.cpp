@@ -1,11 +1,16 @@
-#include "application.h"
+#include "toolkit.h"
 
 #include "accessibility.h"
-#include "look.h"
+#include "formwidget.h"
 #include "platform.h"
 #include "startup.h"
+#include "style.h"
+#include "widgets.h"
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPixmapCache>
 
 #include <cstdio>
@@ -25,7 +30,7 @@ namespace {
 
 }  // namespace
 
-TApplication::TApplication()
+TApplication::TApplication() : peer_(std::make_unique<Peer>())
 {
     Application = this;
 }
@@ -34,7 +39,7 @@ TApplication::~TApplication()
 {
     windowing::platform().takeFrame();  // where Run never did
     forms_.clear();          // before the toolkit goes
-    qt_.reset();
+    peer_->qt.reset();
     if (Application == this)
         Application = nullptr;
 }
@@ -64,26 +69,55 @@ void TApplication::Initialize()
     // The window manager works out the frame of our window while the toolkit starts.
     windowing::platform().askFrame(name);
     holdStartupMessages();
-    qt_ = std::make_unique<QApplication>(argc, argv);
+    peer_->qt = std::make_unique<QApplication>(argc, argv);
     releaseStartupMessages();
     quietAccessibilityKeyTimeouts();
     UseProgramStyle();
     // Fusion draws each button face into a picture and would keep every one for later repaints,
     // about 90 kB for this window; redrawing a face costs microseconds and draws the same pixels.
     QPixmapCache::setCacheLimit(0);
+    if (!peer_->icon.isNull()) {
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(peer_->icon)));
+        peer_->icon = QImage();
+    }
+}
+
+void TApplication::SetIcon(const TImage& icon)
+{
+    if (icon.empty())
+        return;
+    // TImage's pixels are 0xAARRGGBB, not premultiplied, top row first: Qt's ARGB32. The pixmap is
+    // a copy of its own.
+    const QImage image(reinterpret_cast<const uchar*>(icon.argb.data()), icon.width, icon.height, QImage::Format_ARGB32);
+    if (!peer_->qt) {
+        peer_->icon = image.copy();
+        return;
+    }
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void TApplication::SetDesktopName(const std::string& name)
+{
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void TApplication::creating()
+{
+    qtforms::LabelWidget::DeferFitting();
 }
 
 int TApplication::Run()
 {
     TForm* form = MainForm();
+    qtforms::FormWidget& window = form->peer().widget;
     if (const auto frame = windowing::platform().takeFrame())
-        form->ExpectFrame(*frame);
-    form->show();
-    form->activateWindow();
+        window.ExpectFrame(*frame);
+    window.show();
+    window.activateWindow();
     // show() has sent the window to the windowing system; while it is framed and mapped, the font
     // database is read and the texts are measured, before anything is painted.
     checkFonts();
-    TLabel::FitDeferred(form);
+    qtforms::LabelWidget::FitDeferred(*form);
     const int status = QApplication::exec();
     if (windowing::platform().teardownHangs()) {
         forms_.clear();

@@ -1,29 +1,87 @@
-#include "form.h"
+#include "formwidget.h"
 
 #include "platform.h"
+#include "style.h"
+#include "widgets.h"
 
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
-TForm::TForm()
+// The form as the form layer has it: it holds what it shows, and its widget shows it.
+
+TForm::TForm() : peer_(std::make_unique<Peer>(this)) {}
+
+TForm::~TForm()
+{
+    while (!controls_.empty()) {
+        TControl* last = controls_.back();
+        controls_.pop_back();
+        delete last;
+    }
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    peer_->widget.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TForm::SetColor(TColor color)
+{
+    color_ = color;
+    peer_->widget.SetColor(color);
+}
+
+void TForm::SetFont(const TFont& font)
+{
+    font_ = font;
+    peer_->widget.setFont(toQFont(font));
+}
+
+void TForm::SetOuterBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    peer_->widget.SetOuterBounds(left, top, width, height);
+}
+
+void TForm::Close()
+{
+    peer_->widget.close();
+}
+
+void TForm::Announce(const std::string& text)
+{
+    peer_->widget.Announce(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// A desktop program is graded by its window alone.
+void TForm::ReportResult(int, int, bool) {}
+
+namespace qtforms {
+
+FormWidget::FormWidget(TForm* form) : form_(form)
 {
     installAccessibleFactory();
     setAutoFillBackground(true);
 }
 
-TForm::~TForm() = default;
+FormWidget::~FormWidget() = default;
 
-void TForm::SetColor(TColor color)
+void FormWidget::SetColor(TColor color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(color));
     setPalette(p);
 }
 
-void TForm::SetOuterBounds(int left, int top, int width, int height)
+void FormWidget::SetOuterBounds(int left, int top, int width, int height)
 {
     outer_ = QRect(left, top, width, height);
     placed_ = false;
@@ -33,7 +91,7 @@ void TForm::SetOuterBounds(int left, int top, int width, int height)
         place();
 }
 
-void TForm::ExpectFrame(const QMargins& frame)
+void FormWidget::ExpectFrame(const QMargins& frame)
 {
     expected_ = frame;
     if (placed_ && !windowHandle())
@@ -53,11 +111,15 @@ QPoint insideWorkArea(const QRect& outer, const QRect& area)
 
 }  // namespace
 
-bool TForm::event(QEvent* event)
+bool FormWidget::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        if (!shownBefore_) {
+            shownBefore_ = true;
+            chainKeyboardOrder();
+        }
         if (!placed_)
             place();
         if (windowHandle()) {
@@ -87,7 +149,22 @@ bool TForm::event(QEvent* event)
     return handled;
 }
 
-bool TForm::eventFilter(QObject* watched, QEvent* event)
+// The controls' widgets in the form's keyboard order, the first with the focus, which it takes as
+// soon as the window is active.
+void FormWidget::chainKeyboardOrder()
+{
+    std::vector<const TControl*> order;
+    for (const TControl* control : form_->Controls())
+        if (control->TabOrder() >= 0)
+            order.push_back(control);
+    std::ranges::stable_sort(order, {}, &TControl::TabOrder);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1]->peer().widget(), order[i]->peer().widget());
+    if (!order.empty())
+        order.front()->peer().widget()->setFocus();
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose)
         scheduleFit();
@@ -98,7 +175,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
 // area inside the outer frame the window manager said it will put around it; else the outer
 // frame's top-left corner, with the frame Qt knows of so far (none, as a rule); or, where the
 // native window was there before the form had its bounds, when it is first shown.
-void TForm::place()
+void FormWidget::place()
 {
     if (outer_.isNull())
         return;
@@ -119,7 +196,7 @@ void TForm::place()
 // A window manager changes a window in several steps (frame, state, geometry), each an event of
 // its own: the form looks once those that have come in are handled, and then asks the windowing
 // system how things stand.
-void TForm::scheduleFit()
+void FormWidget::scheduleFit()
 {
     // Until the first paint, which is of the expected frame, the window manager's steps wait: the
     // answers to the questions asked of the windowing system would keep the first paint waiting.
@@ -138,7 +215,7 @@ void TForm::scheduleFit()
 // (openbox, started with --replace on a busy machine), and then sends nothing that would bring the
 // form to look again. So the form looks again a little later, a few times, each time longer, and
 // asks again where the client area is still as it was.
-void TForm::askAgainLater(const QRect& client)
+void FormWidget::askAgainLater(const QRect& client)
 {
     constexpr int Tries = 4;
     if (asked_->due) {
@@ -161,7 +238,7 @@ void TForm::askAgainLater(const QRect& client)
     });
 }
 
-void TForm::fitToFrame()
+void FormWidget::fitToFrame()
 {
     if (!placed_ || !isVisible() || !windowHandle())
         return;
@@ -205,3 +282,5 @@ void TForm::fitToFrame()
     asked_ = Asked{now.client.size(), QRect(corner + QPoint(now.frame.left(), now.frame.top()), outer_.size().shrunkBy(now.frame))};
     setGeometry(asked_->to);
 }
+
+}  // namespace qtforms
