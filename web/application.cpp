@@ -1,21 +1,24 @@
 // The application in the browser: the page is its toolkit and the browser runs the event loop.
-// main() returns once the main form is open; the application and its forms live on, as this
-// file's own objects, until the page takes the exercise's end.
+// Run() opens the main form and leaves the program without returning from main(), so that the
+// application and its forms, made there, live on until the page takes the exercise's end.
 #include "application.h"
 
 #include "elements.h"
 
-namespace {
+#include <emscripten/emscripten.h>
 
-TApplication application;
+TApplication* Application = nullptr;
 
-}  // namespace
+TApplication::TApplication()
+{
+    Application = this;
+}
 
-TApplication* Application = &application;
-
-TApplication::TApplication() = default;
-
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
 
 void TApplication::Initialize() {}
 
@@ -32,7 +35,12 @@ int TApplication::Run()
         main->peer().open = true;
         lorvante_open(main->peer().element);
     }
-    return 0;
+    // The stack stays as it is: what main() made is kept, and the runtime stays for the clicks.
+    emscripten_exit_with_live_runtime();
 }
 
-void TApplication::Peer::end() { application.forms_.clear(); }
+void TApplication::Peer::end()
+{
+    if (Application)
+        Application->forms_.clear();
+}

@@ -30,6 +30,7 @@ void lorvante_picture(int element, const std::uint32_t* argb, int width, int hei
 void lorvante_title(const char* title);
 void lorvante_open(int window);
 void lorvante_announce(const char* text);
+void lorvante_result(int right, int outOf, bool passed);
 void lorvante_close(int window);
 }
 

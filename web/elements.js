@@ -229,6 +229,11 @@ mergeInto(LibraryManager.library, {
       first.focus({ preventScroll: true });
   },
 
+  // The latest grading, for whatever grades the run from outside the page.
+  lorvante_result: function (right, outOf, passed) {
+    Module['result'](right, outOf, !!passed);
+  },
+
   lorvante_announce: function (text) {
     // A new node each time, so that a text said again is said again.
     document.getElementById('news').replaceChildren(document.createTextNode(UTF8ToString(text)));

@@ -64,3 +64,5 @@ void TForm::Close()
 }
 
 void TForm::Announce(const std::string& text) { lorvante_announce(text.c_str()); }
+
+void TForm::ReportResult(int right, int outOf, bool passed) { lorvante_result(right, outOf, passed); }

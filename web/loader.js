@@ -88,12 +88,18 @@
         fit();
         if (again)
           $('news').replaceChildren(document.createTextNode('Упражнение начато заново.'));
+        lorvanteScorm.started();
+      },
+      result: function (right, outOf, passed) {
+        if (live())
+          lorvanteScorm.graded(right, outOf, passed);
       },
       ended: function () {
         if (!live())
           return;
         ++starts;
         shown = null;
+        lorvanteScorm.finished();
         $('news').replaceChildren();
         $('exercise').hidden = true;
         $('end').hidden = false;
@@ -107,6 +113,8 @@
     $('exercise').hidden = false;
     start(true);
   });
+  // A learning platform hears of the end also where the page goes without "выход".
+  window.addEventListener('pagehide', function () { lorvanteScorm.finished(); });
   window.addEventListener('resize', fit);
   window.addEventListener('orientationchange', fit);
   start(false);

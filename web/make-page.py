@@ -79,7 +79,7 @@ def main():
         raise SystemExit(__doc__)
 
     css = read(os.path.join(HERE, "page.css")).strip()
-    loader = read(os.path.join(HERE, "loader.js"))
+    loader = read(os.path.join(HERE, "scorm.js")) + "\n" + read(os.path.join(HERE, "loader.js"))
     module_js = read(os.path.join(program, "lorvante.js"))
     wasm = read(os.path.join(program, "lorvante.wasm"), "rb")
     fonts = {n: read(os.path.join(fonts_dir, n), "rb") for n in os.listdir(fonts_dir) if n.endswith(".woff2")}
