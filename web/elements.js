@@ -55,6 +55,10 @@ mergeInto(LibraryManager.library, {
       }
       return LV.faces[key];
     },
+    once: function (event) {
+      if (event.repeat)
+        event.preventDefault();
+    },
     colour: function (rgb) {
       return '#' + (0x1000000 + rgb).toString(16).slice(1);
     },
@@ -94,6 +98,8 @@ mergeInto(LibraryManager.library, {
       caption = document.createElement('span');
       node.appendChild(caption);
       node.addEventListener('click', function () { _lorvante_click(control); });
+      // A key held down presses once, as on the desktop.
+      node.addEventListener('keydown', LV.once);
     }
     // Made later, lying above.
     node.style.zIndex = ++LV.stacked;
