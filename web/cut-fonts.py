@@ -65,9 +65,10 @@ def main():
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
-    # A browser draws the faces with FreeType's light hinting, which reads no hinting instructions
-    # of the face, as the desktop's does: they would only add to the download.
-    options.hinting = False
+    # The hinting instructions stay: Chromium and Firefox, with light hinting as on the desktop, do
+    # not read them, but WebKitGTK hints fully, and without them FreeType's autohinter widens the
+    # bold advances (a 16 px sentence 4 px wider than on the desktop; with them, within a pixel).
+    options.hinting = True
     options.layout_features = []
     options.drop_tables += ["FFTM", "DSIG", "GPOS", "GSUB", "GDEF", "kern"]
     os.makedirs(out, exist_ok=True)
