@@ -17,6 +17,9 @@
 The licence check is also run on copies of the zip with one licence left out each, and must fail.
 """
 
+import base64
+import functools
+import io
 import json
 import os
 import re
@@ -250,9 +253,13 @@ class TheZip(unittest.TestCase):
         for face in faces:
             urls = re.findall(r"url\(\s*['\"]?([^'\")]+)", face)
             self.assertTrue(urls and all(u.startswith("data:") for u in urls), f"a face inside the file: {face[:120]}")
-        scripts = " ".join(t for kind, t in links.inline if kind == "script")
-        self.assertNotRegex(scripts, r"['\"`][^'\"`]*\.wasm['\"`]", "the program inside the file, not fetched")
-        self.assertNotRegex(text, r"(src|href)\s*=\s*['\"]https?://", "nothing from elsewhere")
+        # The program and every face of the folder's page, byte for byte, in base64.
+        carried = [n for n in self.z.names if n.startswith(self.top + "/") and n.endswith((".wasm", ".woff2"))
+                   and "/licenses/" not in n]
+        self.assertTrue(any(n.endswith(".wasm") for n in carried))
+        for name in carried:
+            self.assertTrue(base64.b64encode(self.z.read(name)).decode() in text, f"lorvante.html carries {name}")
+        self.assertFalse(re.search(r"(src|href)\s*=\s*['\"]https?://", text), "nothing from elsewhere")
 
     def test_readme_in_russian_and_english(self):
         path = join(self.top, "README.txt")
@@ -299,8 +306,14 @@ class TheZip(unittest.TestCase):
         self.assertIn("DejaVu fonts", result.stderr)
 
     def test_source_code(self):
-        files = self.z.under(join(self.top, "source-code"))
-        roots = sorted({n[:-len("quiz/board.cpp")] for n in files if n.endswith("/quiz/board.cpp")})
+        """The tree in source-code/, as files or as a zip of its own there."""
+        folder = join(self.top, "source-code")
+        files = {n: functools.partial(self.z.read, n) for n in self.z.under(folder)}
+        inner = [n for n in files if n.endswith(".zip")]
+        if len(files) == 1 and inner:
+            nested = zipfile.ZipFile(io.BytesIO(self.z.read(inner[0])))
+            files = {n: functools.partial(nested.read, n) for n in nested.namelist() if not n.endswith("/")}
+        roots = sorted({n[:-len("quiz/board.cpp")] for n in files if n.endswith("quiz/board.cpp")})
         self.assertEqual(len(roots), 1, f"source-code/ holds the program's tree once: {roots}")
         root = roots[0]
         tracked = subprocess.run(["git", "-C", ROOT, "ls-files", "CMakeLists.txt", "LICENSE", "quiz", "window", "form", "web"],
@@ -310,7 +323,7 @@ class TheZip(unittest.TestCase):
         absent = [t for t in wanted if root + t not in files]
         self.assertEqual(absent, [], "every source of the program and its browser build")
         with open(os.path.join(ROOT, "LICENSE"), "rb") as f:
-            self.assertEqual(self.z.read(root + "LICENSE"), f.read())
+            self.assertEqual(files[root + "LICENSE"](), f.read())
 
 
 if __name__ == "__main__":
