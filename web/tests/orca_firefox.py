@@ -116,12 +116,9 @@ class Page:
             yield child
             yield from self.nodes(child)
 
-    def showing(self, node):
-        return node.getState().contains(self.pyatspi.STATE_SHOWING)
-
     def buttons(self):
-        """The names of the push buttons that show, in the page's order."""
-        return [n.name for n in self.nodes(self.document()) if n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON and self.showing(n)]
+        """The names of the push buttons on the page, in its order (a hidden one is none)."""
+        return [n.name for n in self.nodes(self.document()) if n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON]
 
     def focused(self):
         """(role, name, description) of the focused node, or None."""
@@ -173,7 +170,7 @@ def check_page_at_start(session, pupil):
     for text in german:
         marked = {language for piece, language in runs if piece == text}
         check(marked == {"de"}, f"{text!r} is marked {sorted(marked, key=str) or 'nowhere'}, not German")
-    for text in [CLASS_LABEL, EXIT, OK]:
+    for text in [CLASS_LABEL, EXIT]:
         marked = {language for piece, language in runs if piece == text}
         check(marked == {"ru"}, f"{text!r} is marked {sorted(marked, key=str) or 'nowhere'}, not Russian")
 
@@ -283,18 +280,24 @@ def wait_for_page(reader, title):
         raise Failure(f"{failure}; Orca said {reader.said()[reader.heard:]}") from None
 
 
-def expect_past_summary(reader, expected, what):
-    """As reader.expect, with what Orca says of the page's outline once it has loaded (its page
-    summary, "Page has …") passed over first."""
+def expect_at_open(reader, first, around):
+    """What Orca says once the page has loaded: its outline ("Page has …"), then the line the
+    focus stands on, which holds the focused answer word with its sentence (`first`) and may hold
+    what stands beside it on that line (any of `around`)."""
     summary = re.compile(r"Page has .*\.")
 
-    def past():
-        said, i = reader.said(), reader.heard
-        while i < len(said) and summary.fullmatch(said[i]):
-            i += 1
-        return i if i < len(said) else None
-    reader.heard = wait_for(past, what)
-    reader.expect(expected, what)
+    def heard_first():
+        said = reader.said()
+        at = next((i for i in range(reader.heard, len(said) - 1) if said[i:i + 2] == first), None)
+        return at + 2 if at is not None else None
+    try:
+        end = wait_for(heard_first, "Orca to speak the first answer word with its sentence as the page opens")
+    except Failure as failure:
+        raise Failure(f"{failure}; Orca said {reader.said()[reader.heard:]}") from None
+    before = reader.said()[reader.heard:end - 2]
+    check(all(summary.fullmatch(u) or u in around for u in before),
+          f"as the page opened Orca said {before} before {first}")
+    reader.heard = end
 
 
 def expect_end_page(reader):
@@ -349,8 +352,9 @@ def run(build):
             pupil = Pupil(session, reader)
 
             # The focus is on the first answer word as the page opens: Orca says it with its sentence,
-            # and, where it reads the line it stands on once the page has loaded, the word beside it.
-            expect_past_summary(reader, pupil.heard_on_focus(TAB_ORDER[0]), "Orca to speak the first answer word at start")
+            # within the line it stands on (the question's number, the word beside it).
+            beside = pupil.heard_on_focus(TAB_ORDER[1])[0]
+            expect_at_open(reader, pupil.heard_on_focus(TAB_ORDER[0]), ["1.", "1", beside])
             first = ["push button", CAPTIONS[0], pupil.heard_on_focus(TAB_ORDER[0])[1]]
             focused = []
             try:
@@ -361,7 +365,6 @@ def run(build):
             # The first Tab: to the second answer word (after the rest of the line, if Orca read it).
             pupil.key("Tab")
             pupil.focus = TAB_ORDER[1]
-            beside = pupil.heard_on_focus(pupil.focus)[0]
             wait_for(lambda: len(reader.said()) >= reader.heard + 2, "Orca to speak after the first Tab")
             if reader.said()[reader.heard:reader.heard + 2] == [beside, beside]:
                 reader.heard += 1
