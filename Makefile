@@ -32,9 +32,13 @@ WINDOWS_TEST_PACKAGES := googletest wine wine64 fonts-wine xvfb xauth openbox xd
 # The browser build: Debian's emscripten; fonttools with brotli cuts the window's faces to its
 # texts as WOFF2; git archives the source for the zip.
 WEB_PACKAGES := emscripten ninja-build python3 python3-fonttools python3-brotli git
-# Its tests and benchmark: Debian's Chromium, headless, and Firefox ESR under Xvfb, driven by
-# puppeteer-core from npm (web/package.json), for which Node.js and npm are needed.
-WEB_TEST_PACKAGES := chromium firefox-esr xvfb xauth
+# Its tests and benchmark: Debian's Chromium, headless, and Firefox ESR, each on an Xvfb of its
+# own, driven by puppeteer-core from npm (web/package.json, for which Node.js and npm are needed);
+# WebKitGTK's MiniBrowser through its WebDriver (selenium-webdriver from npm); Orca with Firefox
+# under Xvfb with openbox, the session and accessibility buses and speech-dispatcher, as the
+# desktop's screen reader test has them; git lists the sources the zip's copy must hold.
+WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver xvfb xauth openbox xdotool x11-utils python3-xlib \
+                     dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher git
 
 # Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
 # without either it names them and the command to run, and fails.
@@ -115,12 +119,16 @@ host-tools: deps-run
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j$(JOBS) --target markgen icongen
 
-# The page in Chromium (headless) and Firefox ESR (under Xvfb), served from 127.0.0.1. The test
-# tools come from npm as web/package-lock.json has them, and never download a browser.
+# The zip opened; the page in Chromium (headless), Firefox ESR and WebKitGTK (each under an Xvfb of
+# its own), served from 127.0.0.1 or opened from a disk; Orca with Firefox. The test tools come
+# from npm as web/package-lock.json has them, and never download a browser or a driver.
 WEB_NODE_TOOLS := cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
 test-web: deps-test-web web
 	$(WEB_NODE_TOOLS)
-	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs
+	/usr/bin/python3 -B web/tests/zip_test.py $(wildcard $(WEB_BUILD)/lorvante-*-web.zip)
+	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs \
+	  web/tests/webkit.test.mjs
+	/usr/bin/python3 -B web/tests/orca_firefox.py $(abspath $(WEB_BUILD))
 
 # The page on http://127.0.0.1:8080/ for trying it out (WEB_PORT=… for another port).
 serve-web: deps-node web

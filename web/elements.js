@@ -7,6 +7,8 @@
 // the ascent rounded to the nearest pixel, which the caption's place makes up for.
 mergeInto(LibraryManager.library, {
   $LV: {
+    // The kinds of element, as elements.h numbers them, and the window's.
+    LABEL: 0, BUTTON: 1, ANSWER: 2, PICTURE: 3, WINDOW: -1,
     elements: [],
     stacked: 0,
     // DejaVu Sans Condensed, in its units: the em, the ascent and the descent.
@@ -20,13 +22,13 @@ mergeInto(LibraryManager.library, {
     // where Qt puts it: a label's at the face's ascent, a button's caption centred on its height.
     captionTop: function (e) {
       var ascent = Math.ceil(LV.ascent * e.size / LV.em), descent = Math.ceil(LV.descent * e.size / LV.em);
-      var baseline = e.kind === 0 ? ascent : Math.floor((e.height - ascent - descent) / 2) + ascent;
+      var baseline = e.kind === LV.LABEL ? ascent : Math.floor((e.height - ascent - descent) / 2) + ascent;
       return baseline - Math.round(LV.ascent * e.size / LV.em);
     },
     layout: function (e) {
       var s = e.node.style;
       s.left = e.left + 'px';
-      if (e.kind === 0) {
+      if (e.kind === LV.LABEL) {
         s.top = e.top + LV.captionTop(e) + 'px';
         return;
       }
@@ -55,6 +57,10 @@ mergeInto(LibraryManager.library, {
       }
       return LV.faces[key];
     },
+    once: function (event) {
+      if (event.repeat)
+        event.preventDefault();
+    },
     colour: function (rgb) {
       return '#' + (0x1000000 + rgb).toString(16).slice(1);
     },
@@ -64,7 +70,7 @@ mergeInto(LibraryManager.library, {
   lorvante_window: function () {
     var node = document.createElement('div');
     node.className = 'lv-window';
-    var id = LV.make(node, -1);
+    var id = LV.make(node, LV.WINDOW);
     var notes = document.createElement('div');
     notes.hidden = true;
     node.appendChild(notes);
@@ -80,20 +86,22 @@ mergeInto(LibraryManager.library, {
   lorvante_control__deps: ['$LV'],
   lorvante_control: function (window, kind, control) {
     var node, caption = null;
-    if (kind === 0) {
+    if (kind === LV.LABEL) {
       node = document.createElement('span');
       node.className = 'lv-label';
-    } else if (kind === 3) {
+    } else if (kind === LV.PICTURE) {
       node = document.createElement('div');
       node.className = 'lv-picture';
       node.setAttribute('role', 'img');
     } else {
       node = document.createElement('button');
       node.type = 'button';
-      node.className = kind === 1 ? 'lv-button' : 'lv-button lv-answer';
+      node.className = 'lv-button';
       caption = document.createElement('span');
       node.appendChild(caption);
       node.addEventListener('click', function () { _lorvante_click(control); });
+      // A key held down presses once, as on the desktop.
+      node.addEventListener('keydown', LV.once);
     }
     // Made later, lying above.
     node.style.zIndex = ++LV.stacked;
@@ -121,7 +129,7 @@ mergeInto(LibraryManager.library, {
     e.top = top;
     e.width = width;
     e.height = height;
-    if (e.kind === -1) {
+    if (e.kind === LV.WINDOW) {
       e.node.style.width = width + 'px';
       e.node.style.height = height + 'px';
     } else {
@@ -143,9 +151,9 @@ mergeInto(LibraryManager.library, {
     s.fontWeight = bold ? 'bold' : 'normal';
     s.fontStyle = italic ? 'italic' : 'normal';
     // A push button's caption is in the button-text colour, whatever its font's.
-    if (e.kind !== 1)
+    if (e.kind !== LV.BUTTON)
       s.color = LV.colour(rgb);
-    if (e.kind !== -1)
+    if (e.kind !== LV.WINDOW)
       LV.layout(e);
   },
 

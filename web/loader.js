@@ -108,6 +108,11 @@
     }).catch(failed);
   }
 
+  // Enter held down on "выход" must not start the exercise again at once.
+  $('again').addEventListener('keydown', function (event) {
+    if (event.repeat)
+      event.preventDefault();
+  });
   $('again').addEventListener('click', function () {
     $('end').hidden = true;
     $('exercise').hidden = false;

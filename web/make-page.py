@@ -1,13 +1,14 @@
 """Puts the browser build's page together in its folder.
 
-    make-page.py STAGE --program DIR --fonts DIR --preload FACE... --icons PNG48 PNG192 PNG512
+    make-page.py STAGE --program DIR --fonts DIR --icons PNG48 PNG192 PNG512
 
 From page.html, page.css, loader.js and sw.js beside this script, the program's lorvante.js and
-lorvante.wasm in DIR and the cut faces (*.woff2) in --fonts, it writes to STAGE:
+lorvante.wasm in DIR and the cut faces in --fonts (listed in its faces.json, as cut-fonts.py made
+them), it writes to STAGE:
 
 - index.html with lorvante.js, lorvante.wasm, fonts/, icon.png, icon-192.png, icon-512.png,
-  manifest.webmanifest and sw.js, for a web server: the faces named by --preload (file names
-  without .woff2, those the window's texts use) are asked for at once, beside the program;
+  manifest.webmanifest and sw.js, for a web server: the program and every face are asked for at
+  once;
 - lorvante.html, one file with all of it inside (the code as base64, the faces and the icon as
   data: URLs), that a browser opens from a disk.
 """
@@ -21,10 +22,8 @@ import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The cuts' family, as page.css asks for it.
 FAMILY = "Lorvante"
-# A face's style by the end of its file name.
-STYLES = {"": ("normal", "normal"), "-Bold": ("bold", "normal"), "-Oblique": ("normal", "italic"),
-          "-BoldOblique": ("bold", "italic")}
 
 
 def read(path, mode="r"):
@@ -41,14 +40,11 @@ def data_url(kind, data):
     return f"data:{kind};base64,{base64.b64encode(data).decode('ascii')}"
 
 
-def font_faces(fonts, url):
-    rules = []
-    for name in sorted(fonts):
-        stem = name[: -len(".woff2")]
-        style = next((s for suffix, s in sorted(STYLES.items(), key=lambda i: -len(i[0])) if stem.endswith(suffix)))
-        rules.append(f'@font-face {{ font-family: {FAMILY}; src: url({url(name)}) format("woff2"); '
-                     f'font-weight: {style[0]}; font-style: {style[1]}; }}')
-    return "\n".join(rules)
+def font_faces(faces, url):
+    return "\n".join(
+        f'@font-face {{ font-family: {FAMILY}; src: url({url(f["file"])}) format("woff2"); '
+        f'font-weight: {"bold" if f["bold"] else "normal"}; font-style: {"italic" if f["italic"] else "normal"}; }}'
+        for f in faces)
 
 
 def inline_script(code):
@@ -71,8 +67,6 @@ def main():
         stage = args[0]
         program = args[args.index("--program") + 1]
         fonts_dir = args[args.index("--fonts") + 1]
-        at = args.index("--preload")
-        preload = args[at + 1: args.index("--icons")]
         icons = args[args.index("--icons") + 1:]
         assert len(icons) == 3
     except (IndexError, ValueError, AssertionError):
@@ -82,10 +76,8 @@ def main():
     loader = read(os.path.join(HERE, "scorm.js")) + "\n" + read(os.path.join(HERE, "loader.js"))
     module_js = read(os.path.join(program, "lorvante.js"))
     wasm = read(os.path.join(program, "lorvante.wasm"), "rb")
-    fonts = {n: read(os.path.join(fonts_dir, n), "rb") for n in os.listdir(fonts_dir) if n.endswith(".woff2")}
-    for face in preload:
-        if face + ".woff2" not in fonts:
-            raise SystemExit(f"{face}.woff2 is not among the faces")
+    faces = json.loads(read(os.path.join(fonts_dir, "faces.json")))
+    fonts = {f["file"]: read(os.path.join(fonts_dir, f["file"]), "rb") for f in faces}
     icon_bytes = [read(p, "rb") for p in icons]
 
     if os.path.exists(stage):
@@ -100,16 +92,17 @@ def main():
     icon_names = ["icon.png", "icon-192.png", "icon-512.png"]
     for name, data in zip(icon_names, icon_bytes):
         write(os.path.join(stage, name), data)
-    # The code and the faces the window's texts use are asked for at once, beside the program; not
-    # from a disk, where the page cannot read them and only says so.
-    early = [["lorvante.wasm", "fetch", "application/wasm"]] + [[f"fonts/{face}.woff2", "font", "font/woff2"] for face in preload]
+    # The code and the faces are asked for at once, beside the program (a face is needed only once
+    # its text shows, the grade's after a grading, which may come offline); not from a disk,
+    # where the page cannot read them and only says so.
+    early = [["lorvante.wasm", "fetch", "application/wasm"]] + [[f"fonts/{f['file']}", "font", "font/woff2"] for f in faces]
     head = ['<link rel="icon" href="icon.png">', inline_script(
         f"if (location.protocol !== 'file:') {json.dumps(early)}.forEach(function (f) {{\n"
         "  var link = document.createElement('link');\n"
         "  link.rel = 'preload'; link.href = f[0]; link.as = f[1]; link.type = f[2]; link.crossOrigin = 'anonymous';\n"
         "  document.head.appendChild(link);\n"
         "});")]
-    style = font_faces(fonts, lambda name: f"fonts/{name}") + "\n" + css
+    style = font_faces(faces, lambda name: f"fonts/{name}") + "\n" + css
     scripts = '<script src="lorvante.js"></script>\n' + inline_script(loader)
     index = page("\n".join(head), style, scripts)
     write(os.path.join(stage, "index.html"), index)
@@ -123,7 +116,7 @@ def main():
     }
     write(os.path.join(stage, "manifest.webmanifest"), json.dumps(manifest, ensure_ascii=False, indent=1) + "\n")
     kept = ["./", "index.html", "lorvante.js", "lorvante.wasm", "manifest.webmanifest"] + icon_names
-    kept += [f"fonts/{name}" for name in sorted(fonts)]
+    kept += [f"fonts/{f['file']}" for f in faces]
     digest = hashlib.sha256()
     for name in kept[1:]:
         digest.update(read(os.path.join(stage, name), "rb"))
@@ -132,7 +125,7 @@ def main():
 
     # The single file, for a disk.
     head = f'<link rel="icon" href="{data_url("image/png", icon_bytes[0])}">'
-    style = font_faces(fonts, lambda name: data_url("font/woff2", fonts[name])) + "\n" + css
+    style = font_faces(faces, lambda name: data_url("font/woff2", fonts[name])) + "\n" + css
     scripts = "\n".join([inline_script(f'var LORVANTE_WASM = "{base64.b64encode(wasm).decode("ascii")}";'),
                          inline_script(module_js), inline_script(loader)])
     write(os.path.join(stage, "lorvante.html"), page(head, style, scripts))

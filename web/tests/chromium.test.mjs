@@ -413,6 +413,23 @@ describe('the exercise in Chromium', () => {
     await closePage(page);
   });
 
+  test('a key held down presses once: Enter held on выход ends the exercise and does not start it again', async () => {
+    const page = await newPage();
+    for (let i = 0; i < TAB_ORDER.indexOf(EXIT); ++i)
+      await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), EXIT);
+    await page.keyboard.down('Enter');
+    await page.waitForFunction(ended, { timeout: 20000 });
+    await page.keyboard.down('Enter');  // the key's repeat
+    await page.keyboard.down('Enter');
+    await page.keyboard.up('Enter');
+    assert.ok(await page.evaluate(ended), 'the end stays, with the focus on "Начать заново"');
+    assert.equal(await page.evaluate((word) => Array.from(document.querySelectorAll('button'))
+      .some((b) => b.textContent === word && b.getClientRects().length), CAPTIONS[0]), false, 'no window started again');
+    noErrors(page);
+    await closePage(page);
+  });
+
   test('in a frame of another site\'s page: the page around keeps the focus until the pupil tabs into the exercise', async () => {
     const teacher = createServer((request, response) => {
       response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });

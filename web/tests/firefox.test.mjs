@@ -7,12 +7,30 @@ import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
 
-import { firefox, servePage, watchConsole, webFolder, xvfb } from './browser.mjs';
+import { servePage, watchConsole, webFolder, xvfb } from './browser.mjs';
 import { Pupil, keyboardFlow, mouseFlow, startPicture } from './flows.mjs';
 
 let browser, site, x;
 const requests = [];
+
+// Firefox ESR drawing on the display (MOZ_HEADLESS, even empty, would make it headless), with a
+// pupil's rule for pages from a disk: such a page may read no other file (puppeteer's own profile
+// lifts that rule); everything beyond 127.0.0.1 goes to a proxy that is not there.
+function firefox(display) {
+  const env = { ...process.env, DISPLAY: display };
+  delete env.MOZ_HEADLESS;
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false, env,
+    extraPrefsFirefox: {
+      'browser.shell.checkDefaultBrowser': false, 'datareporting.policy.dataSubmissionEnabled': false,
+      'security.fileuri.strict_origin_policy': true,
+      'network.proxy.type': 1, 'network.proxy.http': '127.0.0.1', 'network.proxy.http_port': 9,
+      'network.proxy.ssl': '127.0.0.1', 'network.proxy.ssl_port': 9,
+    },
+  });
+}
 
 before(async () => {
   site = await servePage(requests);
