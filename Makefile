@@ -36,9 +36,10 @@ WEB_PACKAGES := emscripten ninja-build python3 python3-fonttools python3-brotli 
 # own, driven by puppeteer-core from npm (web/package.json, for which Node.js and npm are needed);
 # WebKitGTK's MiniBrowser through its WebDriver (selenium-webdriver from npm); Orca with Firefox
 # under Xvfb with openbox, the session and accessibility buses and speech-dispatcher, as the
-# desktop's screen reader test has them; git lists the sources the zip's copy must hold.
+# desktop's screen reader test has them; git lists the sources the zip's copy must hold; unzip
+# unpacks the SCORM package for its test and xmllint checks its manifest.
 WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver xvfb xauth openbox xdotool x11-utils python3-xlib \
-                     dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher git
+                     dbus at-spi2-core python3-gi python3-pyatspi orca speech-dispatcher git unzip libxml2-utils
 
 # Installs whichever of the packages in $(1) are missing: as root directly, otherwise with sudo;
 # without either it names them and the command to run, and fails.
@@ -126,8 +127,8 @@ WEB_NODE_TOOLS := cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --
 test-web: deps-test-web web
 	$(WEB_NODE_TOOLS)
 	/usr/bin/python3 -B web/tests/zip_test.py $(wildcard $(WEB_BUILD)/lorvante-*-web.zip)
-	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test web/tests/chromium.test.mjs web/tests/firefox.test.mjs \
-	  web/tests/webkit.test.mjs
+	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node --test web/tests/chromium.test.mjs web/tests/scorm.test.mjs \
+	  web/tests/firefox.test.mjs web/tests/webkit.test.mjs
 	/usr/bin/python3 -B web/tests/orca_firefox.py $(abspath $(WEB_BUILD))
 
 # The page on http://127.0.0.1:8080/ for trying it out (WEB_PORT=… for another port).
