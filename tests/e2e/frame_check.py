@@ -18,7 +18,9 @@ MANAGER is one of xsession.MANAGERS. CHECK is one of:
   settles    the outer frame at (192, 114) once the manager has done, and still there, without a
              ConfigureNotify, a second later
   replaced   moved by its title bar towards (299, 180), then the manager NEXT takes over from
-             MANAGER (NEXT --replace): the outer frame stands where it was moved to, in NEXT's frame
+             MANAGER (NEXT --replace): once NEXT has framed the window and the program has fitted
+             it to that frame, the outer frame stands where it was moved to; and while no manager
+             framed it, the program put it nowhere else
 The frame margins each manager gives are printed.
 """
 
@@ -230,20 +232,69 @@ def settles(binary, manager):
         e2e.expect_clean_exit(program)
 
 
+class PlacesWhileUnframed:
+    """Where the X server puts the client while it is a child of the root window, which is while
+    no manager frames it: the place the leaving manager leaves it at, then each real (not sent)
+    ConfigureNotify, from the moment the watch begins. Nothing is lost between looks: the events
+    queue up on the session's own connection until they are read."""
+
+    def __init__(self, session, window):
+        self.xlib = session.xlib
+        self.root = self.xlib.screen().root.id
+        self.client = self.xlib.create_resource_object("window", window.id)
+        self.client.change_attributes(event_mask=X.StructureNotifyMask)
+        self.xlib.sync()
+        while self.xlib.pending_events():
+            self.xlib.next_event()
+        self.parent = self.client.query_tree().parent.id
+        self.left_at, self.given = None, []
+
+    def read(self):
+        self.xlib.sync()
+        while self.xlib.pending_events():
+            e = self.xlib.next_event()
+            if getattr(e, "window", None) is None or e.window.id != self.client.id:
+                continue
+            if e.type == X.ReparentNotify:
+                self.parent = e.parent.id
+                if self.parent == self.root and self.left_at is None:
+                    self.left_at = (e.x, e.y)
+            elif e.type == X.ConfigureNotify and not e.send_event and self.parent == self.root:
+                self.given.append((e.x, e.y, e.width, e.height))
+        return self
+
+
 def replaced(binary, manager, next_manager):
     with Session(manager) as session:
         program = Program(session, binary)
         window = session.find_window()
         window.wait_placed()
         moved = move_by_title_bar(session, window, (299, 180))
+        old_frame = window.frame_window()
+        unframed = PlacesWhileUnframed(session, window)
         before = session.manager_check_window()
         session.replace_manager(next_manager)
         wait_for(lambda: session.manager_check_window() not in (None, before), f"{next_manager} to take over")
-        # Framed anew: the new manager's frame, whose margins may differ from the old one's.
-        wait_for(lambda: window.frame_extents() is not None and window.client_geometry() is not None,
-                 f"the window in {next_manager}'s frame")
-        window.wait_placed(moved)
+
+        # Framed anew, in a frame window of the new manager's, and fitted to that frame: the
+        # client area is of the size that makes the outer frame 725 x 482 with the new margins.
+        # Only then is the place compared, so that no look falls before the program's fit.
+        def fitted():
+            frame, client, extents = window.frame_window(), window.client_geometry(), window.frame_extents()
+            if frame in (None, old_frame, unframed.root) or not client or not extents:
+                return False
+            left, right, top, bottom = extents
+            return (client[2] + left + right, client[3] + top + bottom) == OUTER[2:]
+        wait_for(fitted, f"the window framed by {next_manager} and fitted to its frame")
+        outer = window.outer_geometry()
         margins_line(session, window, f"in {next_manager}'s frame")
+        check(outer == moved, f"in {next_manager}'s frame the outer frame is at {outer}, not where it was moved to, {moved}")
+        # Between the managers the program may fit the bare window, whose outer frame is then the
+        # client area: only to the user's place, never back to where it first stood.
+        unframed.read()
+        stray = [g for g in unframed.given if g[:2] != unframed.left_at and g != moved]
+        check(not stray, f"with no manager framing it the window was put at {stray}, not at {moved} "
+              f"(left by {manager} at {unframed.left_at})")
         expect_board(window, f"the board in {next_manager}'s frame")
         window.click_rect(EXIT_BUTTON)
         e2e.expect_clean_exit(program)

@@ -129,7 +129,7 @@ class Window:
         wherever it shows the window, it is read off weston's own picture of the screen, at the
         top-left corner of the black client area, less the frame's left and top margins."""
         if self.session.wm.frame_window_placed:
-            out = self.session.x(["xwininfo", "-id", str(self._parent())], check=False) if self._parent() else ""
+            out = self.session.x(["xwininfo", "-id", str(self.frame_window())], check=False) if self.frame_window() else ""
             found = [re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
                      for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
             if not all(found):
@@ -138,7 +138,7 @@ class Window:
             return (x + shadow, y + shadow, w - 2 * shadow, h - 2 * shadow)
         values = {}
         for wid, names in ((self.id, ("Relative upper-left X", "Relative upper-left Y", "Width")),
-                           (self._parent(), ("Width", "Height"))):
+                           (self.frame_window(), ("Width", "Height"))):
             out = self.session.x(["xwininfo", "-id", str(wid)], check=False) if wid else ""
             for name in names:
                 m = re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
@@ -146,11 +146,12 @@ class Window:
                     return None
                 values[(wid, name)] = int(m.group(1))
         left, top = (values[(self.id, f"Relative upper-left {axis}")] - shadow for axis in "XY")
-        width, height = (values[(self._parent(), name)] - 2 * shadow for name in ("Width", "Height"))
+        width, height = (values[(self.frame_window(), name)] - 2 * shadow for name in ("Width", "Height"))
         client = self.session.weston_screenshot().find_run(BLACK, values[(self.id, "Width")])
         return (client[0] - left, client[1] - top, width, height) if client else None
 
-    def _parent(self):
+    def frame_window(self):
+        """The window the client is a child of: a manager's frame window, or the root window."""
         tree = self.session.x(["xwininfo", "-children", "-id", str(self.id)], check=False)
         m = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
         return int(m.group(1), 16) if m else None
