@@ -17,6 +17,9 @@ MANAGER is one of xsession.MANAGERS. CHECK is one of:
              inside the work area
   settles    the outer frame at (192, 114) once the manager has done, and still there, without a
              ConfigureNotify, a second later
+  dropped    under the tests' own manager that drops the first requests to move or resize a new
+             window (dropping-1, -2, -3): the outer frame at (192, 114) all the same, once as many
+             requests as the manager drops were dropped
   replaced   moved by its title bar towards (299, 180), then the manager NEXT takes over from
              MANAGER (NEXT --replace): once NEXT has framed the window and the program has fitted
              it to that frame, the outer frame stands where it was moved to; and while no manager
@@ -24,12 +27,13 @@ MANAGER is one of xsession.MANAGERS. CHECK is one of:
 The frame margins each manager gives are printed.
 """
 
+import re
 import sys
 import time
 
 import e2e
 from exercise import EXIT_BUTTON, OUTER
-from session import check, main_guard, wait_for
+from session import Failure, check, main_guard, wait_for
 from Xlib import X
 from xsession import Program, Session
 
@@ -232,6 +236,31 @@ def settles(binary, manager):
         e2e.expect_clean_exit(program)
 
 
+def requests_dropped(session):
+    """How many requests the tests' own dropping manager has dropped so far."""
+    out = session.x(["xprop", "-id", str(session.manager_check_window()), "_LORVANTE_DROPPED"], check=False)
+    m = re.search(r"=\s*(\d+)", out)
+    return int(m.group(1)) if m else None
+
+
+def dropped(binary, manager):
+    with Session(manager) as session:
+        drops = session.wm.drops
+        check(drops, f"{manager} drops no request")
+        program = Program(session, binary)
+        window = session.find_window()
+        try:
+            window.wait_placed()
+        except Failure as failure:
+            raise Failure(f"{failure}; {manager} dropped {requests_dropped(session)} requests") from None
+        count = requests_dropped(session)
+        check(count == drops, f"placed after {count} requests dropped, not {drops}")
+        print(f"{manager}: placed after {count} dropped requests")
+        expect_board(window, "the board once placed")
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
 class PlacesWhileUnframed:
     """Where the X server puts the client while it is a child of the root window, which is while
     no manager frames it: the place the leaving manager leaves it at, then each real (not sent)
@@ -304,7 +333,7 @@ def main():
     if len(sys.argv) not in (4, 5):
         raise SystemExit(__doc__)
     binary, name, manager = sys.argv[1:4]
-    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles}
+    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles, "dropped": dropped}
     if name == "replaced" and len(sys.argv) == 5:
         return main_guard(lambda: replaced(binary, manager, sys.argv[4]))
     if name not in checks or len(sys.argv) != 4:

@@ -233,6 +233,8 @@ class Manager:
     frame_window_placed: bool = False
     # How it takes over the screen from a manager that is running.
     replace: Optional[list] = None
+    # How many requests to move or resize a new window it drops (the tests' own manager).
+    drops: int = 0
 
 
 # Not with Ctrl: the server keeps Ctrl+Alt+F keys for itself.
@@ -316,6 +318,11 @@ MANAGERS = {
     # (lagging_wm.py), as weston's can on a busy machine.
     "lagging": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "lagging_wm.py"), "0.5"],
                        frame_shadow=0, frame_window_placed=True),
+    # The tests' own manager that drops the first one, two or three requests to move or resize a
+    # framed window (dropping_wm.py), as openbox can while it takes over the screen.
+    **{f"dropping-{drops}": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "dropping_wm.py"), str(drops)],
+                                    drops=drops)
+       for drops in (1, 2, 3)},
     # Headless GNOME on Wayland; mutter lets only clients with the key in its authority file onto
     # its Xwayland.
     "mutter-wayland": Manager(command=["mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}",
