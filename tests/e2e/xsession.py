@@ -254,6 +254,18 @@ def _openbox_configuration(session):
         f.write(rc)
 
 
+def _openbox_without_focus_new(session):
+    """As _openbox_configuration, with "focusNew" off: openbox gives a new window the focus only
+    where the window asks to be activated."""
+    _openbox_configuration(session)
+    rc = os.path.join(session.env["XDG_CONFIG_HOME"], "openbox", "rc.xml")
+    with open(rc) as f:
+        text = f.read()
+    check("<focusNew>yes</focusNew>" in text, "the system's openbox configuration has no <focusNew>yes</focusNew>")
+    with open(rc, "w") as f:
+        f.write(text.replace("<focusNew>yes</focusNew>", "<focusNew>no</focusNew>", 1))
+
+
 def _openbox_theme(session, name):
     rc = os.path.join(session.env["XDG_CONFIG_HOME"], "openbox", "rc.xml")
     with open(rc) as f:
@@ -298,6 +310,7 @@ MANAGERS = {
     "openbox": Manager(command=["openbox", "--sm-disable"], prepare=_openbox_configuration,
                        replace=["openbox", "--replace", "--sm-disable"],
                        other_theme="Natura", pick_theme=_openbox_theme, decorations_key=OPENBOX_DECORATIONS_KEY),
+    "openbox-focus-new-off": Manager(command=["openbox", "--sm-disable"], prepare=_openbox_without_focus_new),
     # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
     "xfwm4": Manager(command=["xfwm4", "--compositor=off", "--sm-client-disable"], session_bus=True,
                      other_theme="Default-hdpi", pick_theme=_xfwm4_theme),
