@@ -60,13 +60,8 @@ bool TForm::event(QEvent* event)
     case QEvent::Show:
         if (!placed_)
             place();
-        if (windowHandle()) {
-            // Where Qt draws the frame itself, no move, resize or property tells of a new one:
-            // the window's own expose event does.
-            windowHandle()->installEventFilter(this);
-            if (!watch_)
-                watch_ = windowing::platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
-        }
+        if (windowHandle() && !watch_)
+            watch_ = windowing::platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
         scheduleFit();
         break;
     case QEvent::Move:
@@ -85,13 +80,6 @@ bool TForm::event(QEvent* event)
         break;
     }
     return handled;
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose)
-        scheduleFit();
-    return QWidget::eventFilter(watched, event);
 }
 
 // Before the window is first mapped, so that the window manager finds it at its place: the client
