@@ -60,8 +60,14 @@ bool TForm::event(QEvent* event)
     case QEvent::Show:
         if (!placed_)
             place();
-        if (windowHandle() && !watch_)
-            watch_ = windowing::platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
+        if (windowHandle()) {
+            // A fit that the window manager carries out only once it has given the window yet
+            // another frame brings no move or resize, for Qt took the asked-for geometry as the
+            // window's when it asked: the expose of the grown client area tells of it.
+            windowHandle()->installEventFilter(this);
+            if (!watch_)
+                watch_ = windowing::platform().watchFrame(windowHandle(), [this] { scheduleFit(); });
+        }
         scheduleFit();
         break;
     case QEvent::Move:
@@ -80,6 +86,13 @@ bool TForm::event(QEvent* event)
         break;
     }
     return handled;
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        scheduleFit();
+    return QWidget::eventFilter(watched, event);
 }
 
 // Before the window is first mapped, so that the window manager finds it at its place: the client
