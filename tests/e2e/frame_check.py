@@ -314,7 +314,11 @@ def replaced(binary, manager, next_manager):
                 return False
             left, right, top, bottom = extents
             return (client[2] + left + right, client[3] + top + bottom) == OUTER[2:]
-        wait_for(fitted, f"the window framed by {next_manager} and fitted to its frame")
+        try:
+            wait_for(fitted, f"the window framed by {next_manager} and fitted to its frame")
+        except Failure as failure:
+            raise Failure(f"{failure}; it is in window {window.frame_window()} ({manager}'s frame was {old_frame}), "
+                          f"client {window.client_geometry()}, extents {window.frame_extents()}") from None
         outer = window.outer_geometry()
         margins_line(session, window, f"in {next_manager}'s frame")
         check(outer == moved, f"in {next_manager}'s frame the outer frame is at {outer}, not where it was moved to, {moved}")
