@@ -26,17 +26,19 @@ NAME = "dropping frame"
 
 
 class DroppingManager:
-    def __init__(self, drops):
+    def __init__(self, drops, name=NAME):
         self.drops = drops
+        self.margins = (LEFT, TOP, RIGHT, BOTTOM)
         self.d = xdisplay.Display()
         self.root = self.d.screen().root
         self.frames = {}   # client id: frame window
         self.dropped = {}  # client id: requests dropped so far
-        self.root.change_attributes(event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.root.change_attributes(event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask
+                                    | X.PropertyChangeMask)
         self.d.sync()
         atom = self.d.intern_atom
         self.check = self.root.create_window(-10, -10, 1, 1, 0, X.CopyFromParent, override_redirect=True)
-        self.check.change_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, NAME.encode())
+        self.check.change_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, name.encode())
         self.check.change_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW, 32, [self.check.id])
         self.root.change_property(atom("_NET_SUPPORTING_WM_CHECK"), Xatom.WINDOW, 32, [self.check.id])
         self.extents = atom("_NET_FRAME_EXTENTS")
@@ -50,19 +52,41 @@ class DroppingManager:
 
     def frame(self, client):
         geometry = client.get_geometry()
-        frame = self.root.create_window(geometry.x - LEFT, geometry.y - TOP, geometry.width + LEFT + RIGHT,
-                                        geometry.height + TOP + BOTTOM, 0, X.CopyFromParent,
+        left, top, right, bottom = self.margins
+        frame = self.root.create_window(geometry.x - left, geometry.y - top, geometry.width + left + right,
+                                        geometry.height + top + bottom, 0, X.CopyFromParent,
                                         background_pixel=self.d.screen().white_pixel,
                                         event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         client.change_save_set(X.SetModeInsert)
-        client.reparent(frame, LEFT, TOP)
-        client.change_property(self.extents, Xatom.CARDINAL, 32, [LEFT, RIGHT, TOP, BOTTOM])
+        client.reparent(frame, left, top)
+        client.change_property(self.extents, Xatom.CARDINAL, 32, [left, right, top, bottom])
         frame.map()
         client.map()
         client.change_property(self.wm_state, self.wm_state, 32, [1, X.NONE])
         self.frames[client.id] = frame
         self.dropped[client.id] = 0
         self.tell_client(client, geometry.x, geometry.y, geometry.width, geometry.height)
+
+    def place(self, client, x, y, width, height):
+        """The client at (x, y) on the screen at that size, its frame window around it."""
+        left, top, right, bottom = self.margins
+        client.configure(x=left, y=top, width=width, height=height)
+        self.frames[client.id].configure(x=x - left, y=y - top, width=width + left + right, height=height + top + bottom)
+        self.tell_client(client, x, y, width, height)
+
+    def where(self, client):
+        """(x, y, width, height) of the framed client on the screen."""
+        here = self.frames[client.id].get_geometry()
+        now = client.get_geometry()
+        return (here.x + self.margins[0], here.y + self.margins[1], now.width, now.height)
+
+    def reframe(self, client, margins):
+        """Another frame around the client, which keeps its place on the screen."""
+        where = self.where(client)
+        self.margins = margins
+        left, top, right, bottom = margins
+        client.change_property(self.extents, Xatom.CARDINAL, 32, [left, right, top, bottom])
+        self.place(client, *where)
 
     def tell_client(self, client, x, y, width, height):
         """The synthetic ConfigureNotify that tells a framed client where it stands on the screen."""
@@ -75,23 +99,23 @@ class DroppingManager:
         for flag, name in ((X.CWX, "x"), (X.CWY, "y"), (X.CWWidth, "width"), (X.CWHeight, "height")):
             if e.value_mask & flag:
                 values[name] = getattr(e, name)
-        frame = self.frames.get(e.window.id)
-        if frame is None:
+        if e.window.id not in self.frames:
             if values:
                 e.window.configure(**values)
             return
-        here = frame.get_geometry()
-        now = e.window.get_geometry()
-        was = (here.x + LEFT, here.y + TOP, now.width, now.height)
-        x, y = values.get("x", was[0]), values.get("y", was[1])
-        width, height = values.get("width", was[2]), values.get("height", was[3])
-        if (x, y, width, height) != was and self.dropped[e.window.id] < self.drops:
-            self.dropped[e.window.id] += 1
-            self.tell_dropped()
+        was = self.where(e.window)
+        asked = (values.get("x", was[0]), values.get("y", was[1]), values.get("width", was[2]), values.get("height", was[3]))
+        if asked != was and not self.carry_out(e.window, asked):
             return
-        e.window.configure(width=width, height=height)
-        frame.configure(x=x - LEFT, y=y - TOP, width=width + LEFT + RIGHT, height=height + TOP + BOTTOM)
-        self.tell_client(e.window, x, y, width, height)
+        self.place(e.window, *asked)
+
+    def carry_out(self, client, asked):
+        """Whether to carry out a request that would move or resize the framed client now."""
+        if self.dropped[client.id] < self.drops:
+            self.dropped[client.id] += 1
+            self.tell_dropped()
+            return False
+        return True
 
     def forget(self, window_id):
         self.dropped.pop(window_id, None)
@@ -113,13 +137,17 @@ class DroppingManager:
                 self.forget(e.window.id)
             elif e.type == X.UnmapNotify and e.event.id != self.root.id and e.window.id in self.frames:
                 self.frames[e.window.id].unmap()
+            else:
+                self.other(e)
             self.d.flush()
 
+    def other(self, e):
+        """Any other event, for a manager made from this one."""
 
-def main():
-    drops = int(sys.argv[1])
+
+def serve(manager):
     try:
-        DroppingManager(drops).run()
+        manager().run()
     except (KeyboardInterrupt, BrokenPipeError):
         pass
     except Exception as error:  # the X server went away at the end of a test
@@ -129,4 +157,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    serve(lambda: DroppingManager(int(sys.argv[1])))

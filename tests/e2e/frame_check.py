@@ -20,6 +20,9 @@ MANAGER is one of xsession.MANAGERS. CHECK is one of:
   dropped    under the tests' own manager that drops the first requests to move or resize a new
              window (dropping-1, -2, -3): the outer frame at (192, 114) all the same, once as many
              requests as the manager drops were dropped
+  reframed   under the tests' own manager that carries out the window's fit to a new frame only
+             once it has framed it yet again (reframing): the outer frame at (192, 114) in the
+             last frame all the same
   replaced   moved by its title bar towards (299, 180), then the manager NEXT takes over from
              MANAGER (NEXT --replace): once NEXT has framed the window and the program has fitted
              it to that frame, the outer frame stands where it was moved to; and while no manager
@@ -32,6 +35,7 @@ import sys
 import time
 
 import e2e
+import reframing_wm
 from exercise import EXIT_BUTTON, OUTER
 from session import Failure, check, main_guard, wait_for
 from Xlib import X
@@ -236,6 +240,13 @@ def settles(binary, manager):
         e2e.expect_clean_exit(program)
 
 
+def held_requests(session):
+    """How many requests the tests' own reframing manager has held back."""
+    out = session.x(["xprop", "-id", str(session.manager_check_window()), "_LORVANTE_HELD"], check=False)
+    m = re.search(r"=\s*(\d+)", out)
+    return int(m.group(1)) if m else None
+
+
 def requests_dropped(session):
     """How many requests the tests' own dropping manager has dropped so far."""
     out = session.x(["xprop", "-id", str(session.manager_check_window()), "_LORVANTE_DROPPED"], check=False)
@@ -257,6 +268,24 @@ def dropped(binary, manager):
         check(count == drops, f"placed after {count} requests dropped, not {drops}")
         print(f"{manager}: placed after {count} dropped requests")
         expect_board(window, "the board once placed")
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
+def reframed(binary, manager):
+    with Session(manager) as session:
+        program = Program(session, binary)
+        window = session.find_window()
+        window.wait_placed()
+        session.x(["xprop", "-root", "-f", "_LORVANTE_REFRAME", "32c", "-set", "_LORVANTE_REFRAME", "1"])
+        wait_for(lambda: held_requests(session) == reframing_wm.ASKS, "the window's fit to its second frame asked for "
+                 f"{reframing_wm.ASKS} times in all")
+        window.wait_placed()
+        left, top, right, bottom = reframing_wm.THIRD
+        check(window.frame_extents() == (left, right, top, bottom),
+              f"placed in the frame {window.frame_extents()}, not in the third one")
+        margins_line(session, window, "in the third frame")
+        expect_board(window, "the board in the third frame")
         window.click_rect(EXIT_BUTTON)
         e2e.expect_clean_exit(program)
 
@@ -337,7 +366,8 @@ def main():
     if len(sys.argv) not in (4, 5):
         raise SystemExit(__doc__)
     binary, name, manager = sys.argv[1:4]
-    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles, "dropped": dropped}
+    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles, "dropped": dropped,
+              "reframed": reframed}
     if name == "replaced" and len(sys.argv) == 5:
         return main_guard(lambda: replaced(binary, manager, sys.argv[4]))
     if name not in checks or len(sys.argv) != 4:

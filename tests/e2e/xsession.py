@@ -336,6 +336,9 @@ MANAGERS = {
     **{f"dropping-{drops}": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "dropping_wm.py"), str(drops)],
                                     drops=drops)
        for drops in (1, 2, 3)},
+    # The tests' own manager that, asked to, frames a window anew and carries out its fit to that
+    # frame only once it has framed it yet again (reframing_wm.py).
+    "reframing": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "reframing_wm.py")]),
     # Headless GNOME on Wayland; mutter lets only clients with the key in its authority file onto
     # its Xwayland.
     "mutter-wayland": Manager(command=["mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}",
