@@ -123,8 +123,9 @@ bool FormWidget::event(QEvent* event)
         if (!placed_)
             place();
         if (windowHandle()) {
-            // Where Qt draws the frame itself, no move, resize or property tells of a new one:
-            // the window's own expose event does.
+            // A fit that the window manager carries out only once it has given the window yet
+            // another frame brings no move or resize, for Qt took the asked-for geometry as the
+            // window's when it asked: the expose of the grown client area tells of it.
             windowHandle()->installEventFilter(this);
             if (!watch_)
                 watch_ = windowing::platform().watchFrame(windowHandle(), [this] { scheduleFit(); });

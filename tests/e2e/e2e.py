@@ -10,6 +10,10 @@ CASE is one of:
   empty       nothing answered; graded, reviewed, closed with "выход"
   wm-close    one answer, then the window manager's close request (_NET_CLOSE_WINDOW)
   alt-f4      one answer, then the window manager's Alt+F4
+  first-key   once the window has the keyboard focus, Space, with nothing clicked first: the first
+              answer word ("ist" of question 1) goes into its gap; then "выход"; for a manager that
+              gives a new window the focus only where it asks to be activated
+              (openbox-focus-new-off)
   no-runtime-dir  all-right, with XDG_RUNTIME_DIR unset
 Every case above expects exit status 0 and nothing on standard error.
   no-fonts    started with a font configuration that has no fonts: the window opens all the same,
@@ -239,6 +243,17 @@ def drive(session, case):
             wait_for(lambda: session.x(["xdotool", "getactivewindow"], check=False).strip() == str(window.id),
                      "the window to be the active one")
             session.x(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+    elif case == "first-key":
+        window = session.find_window()
+        window.wait_placed()
+        board = Board(window)
+        board.wait_matches("the board at start")
+        wait_for(lambda: session.x(["xdotool", "getwindowfocus"], check=False).strip() == str(window.id),
+                 "the window to have the keyboard focus, which it asks for at start")
+        session.x(["xdotool", "key", "space"])
+        board.answers.append(1)
+        board.wait_matches("the first answer word in its gap after Space")
+        window.click_rect(EXIT_BUTTON)
     else:
         raise SystemExit(f"unknown case {case!r}")
 

@@ -17,17 +17,27 @@ MANAGER is one of xsession.MANAGERS. CHECK is one of:
              inside the work area
   settles    the outer frame at (192, 114) once the manager has done, and still there, without a
              ConfigureNotify, a second later
+  dropped    under the tests' own manager that drops the first requests to move or resize a new
+             window (dropping-1, -2, -3): the outer frame at (192, 114) all the same, once as many
+             requests as the manager drops were dropped
+  reframed   under the tests' own manager that carries out the window's fit to a new frame only
+             once it has framed it yet again (reframing): the outer frame at (192, 114) in the
+             last frame all the same
   replaced   moved by its title bar towards (299, 180), then the manager NEXT takes over from
-             MANAGER (NEXT --replace): the outer frame stands where it was moved to, in NEXT's frame
+             MANAGER (NEXT --replace): once NEXT has framed the window and the program has fitted
+             it to that frame, the outer frame stands where it was moved to; and while no manager
+             framed it, the program put it nowhere else
 The frame margins each manager gives are printed.
 """
 
+import re
 import sys
 import time
 
 import e2e
+import reframing_wm
 from exercise import EXIT_BUTTON, OUTER
-from session import check, main_guard, wait_for
+from session import Failure, check, main_guard, wait_for
 from Xlib import X
 from xsession import Program, Session
 
@@ -230,20 +240,123 @@ def settles(binary, manager):
         e2e.expect_clean_exit(program)
 
 
+def held_requests(session):
+    """How many requests the tests' own reframing manager has held back."""
+    out = session.x(["xprop", "-id", str(session.manager_check_window()), "_LORVANTE_HELD"], check=False)
+    m = re.search(r"=\s*(\d+)", out)
+    return int(m.group(1)) if m else None
+
+
+def requests_dropped(session):
+    """How many requests the tests' own dropping manager has dropped so far."""
+    out = session.x(["xprop", "-id", str(session.manager_check_window()), "_LORVANTE_DROPPED"], check=False)
+    m = re.search(r"=\s*(\d+)", out)
+    return int(m.group(1)) if m else None
+
+
+def dropped(binary, manager):
+    with Session(manager) as session:
+        drops = session.wm.drops
+        check(drops, f"{manager} drops no request")
+        program = Program(session, binary)
+        window = session.find_window()
+        try:
+            window.wait_placed()
+        except Failure as failure:
+            raise Failure(f"{failure}; {manager} dropped {requests_dropped(session)} requests") from None
+        count = requests_dropped(session)
+        check(count == drops, f"placed after {count} requests dropped, not {drops}")
+        print(f"{manager}: placed after {count} dropped requests")
+        expect_board(window, "the board once placed")
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
+def reframed(binary, manager):
+    with Session(manager) as session:
+        program = Program(session, binary)
+        window = session.find_window()
+        window.wait_placed()
+        session.x(["xprop", "-root", "-f", "_LORVANTE_REFRAME", "32c", "-set", "_LORVANTE_REFRAME", "1"])
+        wait_for(lambda: held_requests(session) == reframing_wm.ASKS, "the window's fit to its second frame asked for "
+                 f"{reframing_wm.ASKS} times in all")
+        window.wait_placed()
+        left, top, right, bottom = reframing_wm.THIRD
+        check(window.frame_extents() == (left, right, top, bottom),
+              f"placed in the frame {window.frame_extents()}, not in the third one")
+        margins_line(session, window, "in the third frame")
+        expect_board(window, "the board in the third frame")
+        window.click_rect(EXIT_BUTTON)
+        e2e.expect_clean_exit(program)
+
+
+class PlacesWhileUnframed:
+    """Where the X server puts the client while it is a child of the root window, which is while
+    no manager frames it: the place the leaving manager leaves it at, then each real (not sent)
+    ConfigureNotify, from the moment the watch begins. Nothing is lost between looks: the events
+    queue up on the session's own connection until they are read."""
+
+    def __init__(self, session, window):
+        self.xlib = session.xlib
+        self.root = self.xlib.screen().root.id
+        self.client = self.xlib.create_resource_object("window", window.id)
+        self.client.change_attributes(event_mask=X.StructureNotifyMask)
+        self.xlib.sync()
+        while self.xlib.pending_events():
+            self.xlib.next_event()
+        self.parent = self.client.query_tree().parent.id
+        self.left_at, self.given = None, []
+
+    def read(self):
+        self.xlib.sync()
+        while self.xlib.pending_events():
+            e = self.xlib.next_event()
+            if getattr(e, "window", None) is None or e.window.id != self.client.id:
+                continue
+            if e.type == X.ReparentNotify:
+                self.parent = e.parent.id
+                if self.parent == self.root and self.left_at is None:
+                    self.left_at = (e.x, e.y)
+            elif e.type == X.ConfigureNotify and not e.send_event and self.parent == self.root:
+                self.given.append((e.x, e.y, e.width, e.height))
+        return self
+
+
 def replaced(binary, manager, next_manager):
     with Session(manager) as session:
         program = Program(session, binary)
         window = session.find_window()
         window.wait_placed()
         moved = move_by_title_bar(session, window, (299, 180))
+        old_frame = window.frame_window()
+        unframed = PlacesWhileUnframed(session, window)
         before = session.manager_check_window()
         session.replace_manager(next_manager)
         wait_for(lambda: session.manager_check_window() not in (None, before), f"{next_manager} to take over")
-        # Framed anew: the new manager's frame, whose margins may differ from the old one's.
-        wait_for(lambda: window.frame_extents() is not None and window.client_geometry() is not None,
-                 f"the window in {next_manager}'s frame")
-        window.wait_placed(moved)
+
+        # Framed anew, in a frame window of the new manager's, and fitted to that frame: the
+        # client area is of the size that makes the outer frame 725 x 482 with the new margins.
+        # Only then is the place compared, so that no look falls before the program's fit.
+        def fitted():
+            frame, client, extents = window.frame_window(), window.client_geometry(), window.frame_extents()
+            if frame in (None, old_frame, unframed.root) or not client or not extents:
+                return False
+            left, right, top, bottom = extents
+            return (client[2] + left + right, client[3] + top + bottom) == OUTER[2:]
+        try:
+            wait_for(fitted, f"the window framed by {next_manager} and fitted to its frame")
+        except Failure as failure:
+            raise Failure(f"{failure}; it is in window {window.frame_window()} ({manager}'s frame was {old_frame}), "
+                          f"client {window.client_geometry()}, extents {window.frame_extents()}") from None
+        outer = window.outer_geometry()
         margins_line(session, window, f"in {next_manager}'s frame")
+        check(outer == moved, f"in {next_manager}'s frame the outer frame is at {outer}, not where it was moved to, {moved}")
+        # Between the managers the program may fit the bare window, whose outer frame is then the
+        # client area: only to the user's place, never back to where it first stood.
+        unframed.read()
+        stray = [g for g in unframed.given if g[:2] != unframed.left_at and g != moved]
+        check(not stray, f"with no manager framing it the window was put at {stray}, not at {moved} "
+              f"(left by {manager} at {unframed.left_at})")
         expect_board(window, f"the board in {next_manager}'s frame")
         window.click_rect(EXIT_BUTTON)
         e2e.expect_clean_exit(program)
@@ -253,7 +366,8 @@ def main():
     if len(sys.argv) not in (4, 5):
         raise SystemExit(__doc__)
     binary, name, manager = sys.argv[1:4]
-    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles}
+    checks = {"states": states, "small": small, "tiny": tiny, "settles": settles, "dropped": dropped,
+              "reframed": reframed}
     if name == "replaced" and len(sys.argv) == 5:
         return main_guard(lambda: replaced(binary, manager, sys.argv[4]))
     if name not in checks or len(sys.argv) != 4:

@@ -129,7 +129,7 @@ class Window:
         wherever it shows the window, it is read off weston's own picture of the screen, at the
         top-left corner of the black client area, less the frame's left and top margins."""
         if self.session.wm.frame_window_placed:
-            out = self.session.x(["xwininfo", "-id", str(self._parent())], check=False) if self._parent() else ""
+            out = self.session.x(["xwininfo", "-id", str(self.frame_window())], check=False) if self.frame_window() else ""
             found = [re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
                      for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
             if not all(found):
@@ -138,7 +138,7 @@ class Window:
             return (x + shadow, y + shadow, w - 2 * shadow, h - 2 * shadow)
         values = {}
         for wid, names in ((self.id, ("Relative upper-left X", "Relative upper-left Y", "Width")),
-                           (self._parent(), ("Width", "Height"))):
+                           (self.frame_window(), ("Width", "Height"))):
             out = self.session.x(["xwininfo", "-id", str(wid)], check=False) if wid else ""
             for name in names:
                 m = re.search(rf"^\s*{name}:\s*(-?\d+)", out, re.M)
@@ -146,11 +146,12 @@ class Window:
                     return None
                 values[(wid, name)] = int(m.group(1))
         left, top = (values[(self.id, f"Relative upper-left {axis}")] - shadow for axis in "XY")
-        width, height = (values[(self._parent(), name)] - 2 * shadow for name in ("Width", "Height"))
+        width, height = (values[(self.frame_window(), name)] - 2 * shadow for name in ("Width", "Height"))
         client = self.session.weston_screenshot().find_run(BLACK, values[(self.id, "Width")])
         return (client[0] - left, client[1] - top, width, height) if client else None
 
-    def _parent(self):
+    def frame_window(self):
+        """The window the client is a child of: a manager's frame window, or the root window."""
         tree = self.session.x(["xwininfo", "-children", "-id", str(self.id)], check=False)
         m = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
         return int(m.group(1), 16) if m else None
@@ -232,6 +233,8 @@ class Manager:
     frame_window_placed: bool = False
     # How it takes over the screen from a manager that is running.
     replace: Optional[list] = None
+    # How many requests to move or resize a new window it drops (the tests' own manager).
+    drops: int = 0
 
 
 # Not with Ctrl: the server keeps Ctrl+Alt+F keys for itself.
@@ -249,6 +252,18 @@ def _openbox_configuration(session):
                     '<action name="ToggleDecorations"/></keybind>', 1)
     with open(os.path.join(config, "rc.xml"), "w") as f:
         f.write(rc)
+
+
+def _openbox_without_focus_new(session):
+    """As _openbox_configuration, with "focusNew" off: openbox gives a new window the focus only
+    where the window asks to be activated."""
+    _openbox_configuration(session)
+    rc = os.path.join(session.env["XDG_CONFIG_HOME"], "openbox", "rc.xml")
+    with open(rc) as f:
+        text = f.read()
+    check("<focusNew>yes</focusNew>" in text, "the system's openbox configuration has no <focusNew>yes</focusNew>")
+    with open(rc, "w") as f:
+        f.write(text.replace("<focusNew>yes</focusNew>", "<focusNew>no</focusNew>", 1))
 
 
 def _openbox_theme(session, name):
@@ -295,6 +310,7 @@ MANAGERS = {
     "openbox": Manager(command=["openbox", "--sm-disable"], prepare=_openbox_configuration,
                        replace=["openbox", "--replace", "--sm-disable"],
                        other_theme="Natura", pick_theme=_openbox_theme, decorations_key=OPENBOX_DECORATIONS_KEY),
+    "openbox-focus-new-off": Manager(command=["openbox", "--sm-disable"], prepare=_openbox_without_focus_new),
     # xfwm4 keeps its settings in xfconfd, which D-Bus starts on the session bus.
     "xfwm4": Manager(command=["xfwm4", "--compositor=off", "--sm-client-disable"], session_bus=True,
                      other_theme="Default-hdpi", pick_theme=_xfwm4_theme),
@@ -315,6 +331,14 @@ MANAGERS = {
     # (lagging_wm.py), as weston's can on a busy machine.
     "lagging": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "lagging_wm.py"), "0.5"],
                        frame_shadow=0, frame_window_placed=True),
+    # The tests' own manager that drops the first one, two or three requests to move or resize a
+    # framed window (dropping_wm.py), as openbox can while it takes over the screen.
+    **{f"dropping-{drops}": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "dropping_wm.py"), str(drops)],
+                                    drops=drops)
+       for drops in (1, 2, 3)},
+    # The tests' own manager that, asked to, frames a window anew and carries out its fit to that
+    # frame only once it has framed it yet again (reframing_wm.py).
+    "reframing": Manager(command=["/usr/bin/python3", "-B", os.path.join(os.path.dirname(os.path.abspath(__file__)), "reframing_wm.py")]),
     # Headless GNOME on Wayland; mutter lets only clients with the key in its authority file onto
     # its Xwayland.
     "mutter-wayland": Manager(command=["mutter", "--wayland", "--headless", "--virtual-monitor", "{width}x{height}",
