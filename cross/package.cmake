@@ -36,15 +36,21 @@ function(lorvante_stage_texts stage readme license)
   configure_file(/usr/share/doc/fonts-dejavu-extra/copyright ${licenses}/dejavu-fonts.txt COPYONLY)
 endfunction()
 
-# Packs the folder `stage` into `zip`, its files in sorted order under the folder's own name.
-function(lorvante_zip_folder stage zip)
+# Packs the files of the folder `stage` into `zip` in sorted order, named from the folder `top`:
+# the folder's parent to keep the folder's own name, the folder itself to put its files at the root.
+function(lorvante_zip_from top stage zip)
   file(REMOVE ${zip})
-  get_filename_component(parent ${stage} DIRECTORY)
-  file(GLOB_RECURSE members RELATIVE ${parent} ${stage}/*)
+  file(GLOB_RECURSE members RELATIVE ${top} ${stage}/*)
   list(SORT members)
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${members}
-                  WORKING_DIRECTORY ${parent} RESULT_VARIABLE failed)
+                  WORKING_DIRECTORY ${top} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "packing ${zip} failed")
   endif()
+endfunction()
+
+# Packs the folder `stage` into `zip`, its files under the folder's own name.
+function(lorvante_zip_folder stage zip)
+  get_filename_component(parent ${stage} DIRECTORY)
+  lorvante_zip_from(${parent} ${stage} ${zip})
 endfunction()

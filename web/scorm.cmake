@@ -17,11 +17,4 @@ if(failed)
   message(FATAL_ERROR "writing imsmanifest.xml failed")
 endif()
 
-file(REMOVE ${ZIP})
-file(GLOB_RECURSE members RELATIVE ${STAGE} ${STAGE}/*)
-list(SORT members)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip -- ${members}
-                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "packing ${ZIP} failed")
-endif()
+lorvante_zip_from(${STAGE} ${STAGE} ${ZIP})
