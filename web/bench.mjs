@@ -148,9 +148,10 @@ async function once(site, folder, { timers = false } = {}) {
 }
 
 const gzipSize = (file) => gzipSync(readFileSync(file), { level: 9 }).length;
+// Each file once, however often and under whichever name ('./' or 'index.html') it was asked for.
 function transfer(paths) {
-  const file = (path) => join(build, path.endsWith('/') ? path + 'index.html' : path);
-  return [...new Set(paths)].reduce((sum, path) => sum + gzipSize(file(path)), 0);
+  const files = new Set(paths.map((path) => join(build, path.endsWith('/') ? path + 'index.html' : path)));
+  return [...files].reduce((sum, file) => sum + gzipSize(file), 0);
 }
 
 const median = (xs) => {
@@ -199,6 +200,7 @@ try {
     ...Object.entries(PROGRAMS).map(([key, folder]) => `${key} asked for: ` +
       [...new Set(runs[key].flatMap((r) => r.asked))].map((p) => p.slice(folder.length + 2) || '(the folder)').sort().join(', ')),
     ...(outside.length ? [`asked for outside the folders: ${outside.join(', ')}`] : []),
+    `first complete picture, ms, pair by pair: ${runs.A.map((a, i) => `${a.picture.toFixed(0)}/${runs.B[i].picture.toFixed(0)}`).join(' ')}`,
     '',
     '| figure | page (A) | static floor (B) | A / B | target |',
     '|---|---|---|---|---|',
