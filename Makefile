@@ -135,9 +135,8 @@ test-web: deps-test-web web
 serve-web: deps-node web
 	node web/serve.mjs $(wildcard $(WEB_BUILD)/lorvante-*-web) $(or $(WEB_PORT),8080)
 
-# The page against a bare Qt window built the same way, in headless Chromium (web/bench.mjs).
+# The page against its static floor, made from it, side by side in headless Chromium (web/bench.mjs).
 bench-web: deps-test-web web
-	$(WEB_ENV) cmake --build --preset web-bench -j$(JOBS)
 	$(WEB_NODE_TOOLS)
 	LORVANTE_WEB_BUILD=$(abspath $(WEB_BUILD)) node web/bench.mjs
 

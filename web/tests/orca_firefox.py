@@ -13,7 +13,7 @@ Shift+Tab, Space and Enter sent to the browser:
   - after each choice, the completed sentence, with the focus left where it was;
   - after "OK", the grade; after "просмотреть ошибки", every sentence with its mark, and again,
     sentence by sentence, when the pupil goes back over the answer words;
-  - a grade raised by a later answer;
+  - a grade raised by later answers, and their ticks added by a later review;
   - "выход": the end page read whole (its heading, its thanks, then its button), and a new start
     from it, back on the first answer word of an unanswered board.
 Orca says nothing but what is expected, in that order, from the first Tab on. Beside it, the
@@ -93,8 +93,8 @@ class Server:
 
 class Page:
     """The page as Firefox gives it to a screen reader, read through pyatspi in a process of its
-    own (`read`): an AT-SPI client that stays connected while it reads no events slows Firefox's
-    own events down until keys get lost."""
+    own each time (`read`), so that the test itself stays no client of the accessibility bus that
+    Orca and Firefox talk on."""
 
     def __init__(self, pyatspi, title):
         self.pyatspi, self.title = pyatspi, title
@@ -373,8 +373,8 @@ def run(build):
             pupil.go(OK)
             pupil.go(TAB_ORDER[0])
 
-            # Three right, two wrong, the last left open.
-            for button in (1, 4, 6, 7, 10):
+            # Two right, two wrong, two left open.
+            for button in (1, 4, 6, 7):
                 pupil.go(button)
                 pupil.press()
             pupil.go(OK)
@@ -386,7 +386,9 @@ def run(build):
             check(got == want, f"after the review the page's buttons are {got}, not {want}")
             # Back over the results, sentence by sentence.
             pupil.go(TAB_ORDER[0])
-            # The last question answered right: the grade rises, the review adds its tick.
+            # The two open ones answered right: the grade rises, the review adds their ticks.
+            pupil.go(10)
+            pupil.press()
             pupil.go(11)
             pupil.press()
             pupil.go(OK)
@@ -403,8 +405,7 @@ def run(build):
             pupil.__init__(session, reader)
             expect_new_start(reader, pupil.heard_on_focus(TAB_ORDER[0]))
             pupil.go(OK)
-            # Read once Orca has heard all it is checked on: reading the whole tree keeps Firefox
-            # and Orca busy.
+            # The page of the new start, whole: its buttons and the languages of its texts.
             check_page_at_start(session, pupil)
             reader.stop()
             print(f"Orca said a description again at once {reader.repeated} times")

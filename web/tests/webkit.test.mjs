@@ -5,7 +5,7 @@
 // the whole exercise by keyboard, and the single file lorvante.html from a disk.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -15,7 +15,8 @@ import { after, before, describe, test } from 'node:test';
 import { PNG } from 'pngjs';
 import { Builder, Key, Origin } from 'selenium-webdriver';
 
-import { servePage, webFolder, xvfb } from './browser.mjs';
+import { serve } from '../serve.mjs';
+import { webFolder, xvfb } from './browser.mjs';
 import { Pupil, keyboardFlow, mouseFlow, startPicture, waitFor } from './flows.mjs';
 
 const LIBS = '/usr/lib/x86_64-linux-gnu';
@@ -23,6 +24,30 @@ const MINIBROWSER = join(LIBS, readdirSync(LIBS).find((n) => /^webkit2gtk-4\.\d+
 
 let site, x, home, driverProcess, driverUrl;
 const requests = [];
+
+// WebKitWebDriver passes on nothing the page says on its console; so the tests serve, and open
+// from a disk, a copy of the page's folder whose pages keep it themselves, from before their own
+// first script: every error, unhandled rejection, console.error and console.warn.
+const LISTENER = `<script>window.__said = [];
+addEventListener('error', function (e) { __said.push('error: ' + e.message); });
+addEventListener('unhandledrejection', function (e) { __said.push('error: unhandled rejection ' + e.reason); });
+['error', 'warn'].forEach(function (kind) {
+  var original = console[kind];
+  console[kind] = function () { __said.push(kind + ': ' + Array.prototype.join.call(arguments, ' ')); return original.apply(console, arguments); };
+});</script>`;
+
+function listenedCopy(build, name, into) {
+  cpSync(join(build, name), join(into, name), { recursive: true });
+  for (const page of readdirSync(join(into, name)).filter((n) => n.endsWith('.html'))) {
+    const path = join(into, name, page);
+    const html = readFileSync(path, 'utf8');
+    const at = html.search(/<head[^>]*>/i);
+    if (at < 0)
+      throw new Error(`${page} has no <head>`);
+    const end = html.indexOf('>', at) + 1;
+    writeFileSync(path, html.slice(0, end) + LISTENER + html.slice(end));
+  }
+}
 
 // A port that nothing listens on now, for the driver.
 function freePort() {
@@ -68,18 +93,26 @@ async function startDriver() {
 }
 
 before(async () => {
-  site = await servePage(requests);
-  x = await xvfb();
   home = mkdtempSync(join(tmpdir(), 'lorvante-webkit-'));
+  const { build, name } = webFolder();
+  listenedCopy(build, name, join(home, 'site'));
+  const server = await serve(join(home, 'site'), 0, (path) => requests.push(path));
+  site = { server, url: `http://127.0.0.1:${server.address().port}/${name}/`, folder: `/${name}/`, disk: join(home, 'site', name) };
+  x = await xvfb();
   ({ child: driverProcess, url: driverUrl } = await startDriver());
 });
 
 after(async () => {
-  driverProcess?.kill();
+  if (driverProcess && driverProcess.exitCode === null) {
+    const ended = new Promise((ok) => driverProcess.once('exit', ok));
+    driverProcess.kill();
+    await ended;
+  }
   x?.stop();
   site?.server.close();
+  // A web process of WebKit's may still be writing its shader cache as it ends.
   if (home)
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
 const KEYS = { Tab: [Key.TAB], 'Shift+Tab': [Key.SHIFT, Key.TAB], Space: [Key.SPACE], Enter: [Key.ENTER] };
@@ -108,6 +141,7 @@ async function inSession(url, body) {
     });
     await pupil.open(url);
     await body(pupil);
+    assert.deepEqual(await driver.executeScript('return window.__said;'), [], 'nothing on the console but ordinary logs');
     assert.deepEqual(requests.filter((path) => !path.startsWith(site.folder)), [], 'no request outside the page\'s folder');
   } finally {
     await driver.quit();
@@ -127,9 +161,8 @@ describe('the exercise in WebKitGTK', () => {
   });
 
   test('lorvante.html opened from a disk (file://): the window at start, then the main flow by mouse', async () => {
-    const { build, name } = webFolder();
     const asked = requests.length;
-    await inSession(pathToFileURL(join(build, name, 'lorvante.html')).href, async (pupil) => {
+    await inSession(pathToFileURL(join(site.disk, 'lorvante.html')).href, async (pupil) => {
       console.log(`# from a disk: ${await startPicture(pupil)} pixels differ on glyph edges, none elsewhere`);
       await mouseFlow(pupil);
     });
