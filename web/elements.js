@@ -5,6 +5,12 @@
 // The window copies the look of the desktop's (Qt's Fusion style): each caption stands on the
 // baseline Qt gives it. Qt rounds the face's ascent and descent up; a browser lays a line out with
 // the ascent rounded to the nearest pixel, which the caption's place makes up for.
+//
+// Qt adds a text's advances up unrounded. A browser that hints fully (WebKitGTK, where the
+// desktop asks for full hinting) rounds each glyph's advance to a whole pixel at the text's size,
+// so that a long label came out up to 2 px wider. A label is therefore laid out at `fine` times
+// its size and scaled back: its advances are then rounded to a tenth of a pixel, and its glyphs
+// are still drawn at the screen's size, each on the pixel Qt puts it on.
 mergeInto(LibraryManager.library, {
   $LV: {
     // The kinds of element, as elements.h numbers them, and the window's.
@@ -13,6 +19,7 @@ mergeInto(LibraryManager.library, {
     stacked: 0,
     // DejaVu Sans Condensed, in its units: the em, the ascent and the descent.
     em: 2048, ascent: 1901, descent: 483,
+    fine: 10,
     make: function (node, kind) {
       var e = { node: node, kind: kind, left: 0, top: 0, width: 0, height: 0, size: 11, order: -1 };
       LV.elements.push(e);
@@ -23,7 +30,8 @@ mergeInto(LibraryManager.library, {
     captionTop: function (e) {
       var ascent = Math.ceil(LV.ascent * e.size / LV.em), descent = Math.ceil(LV.descent * e.size / LV.em);
       var baseline = e.kind === LV.LABEL ? ascent : Math.floor((e.height - ascent - descent) / 2) + ascent;
-      return baseline - Math.round(LV.ascent * e.size / LV.em);
+      var fine = e.kind === LV.LABEL ? LV.fine : 1;
+      return baseline - Math.round(LV.ascent * e.size * fine / LV.em) / fine;
     },
     layout: function (e) {
       var s = e.node.style;
@@ -89,6 +97,8 @@ mergeInto(LibraryManager.library, {
     if (kind === LV.LABEL) {
       node = document.createElement('span');
       node.className = 'lv-label';
+      node.style.transformOrigin = '0 0';
+      node.style.transform = 'scale(' + 1 / LV.fine + ')';
     } else if (kind === LV.PICTURE) {
       node = document.createElement('div');
       node.className = 'lv-picture';
@@ -147,7 +157,7 @@ mergeInto(LibraryManager.library, {
     var e = LV.elements[id];
     var s = e.node.style;
     e.size = height;
-    s.fontSize = height + 'px';
+    s.fontSize = height * (e.kind === LV.LABEL ? LV.fine : 1) + 'px';
     s.fontWeight = bold ? 'bold' : 'normal';
     s.fontStyle = italic ? 'italic' : 'normal';
     // A push button's caption is in the button-text colour, whatever its font's.
