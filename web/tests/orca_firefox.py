@@ -301,8 +301,9 @@ def expect_at_open(reader, first, around):
 
 
 def expect_end_page(reader):
-    """The end page, read whole as it comes: its heading, then its thanks, each with whatever Orca
-    says of its kind (a heading, a dialog), then its button."""
+    """The end page, read whole as it comes: its heading, then its thanks, each once, with nothing
+    else but what Orca says of their kind (a heading and its level, an alert, a dialog), then its
+    button."""
     button = f"{AGAIN} push button."
 
     def arrived():
@@ -313,8 +314,8 @@ def expect_end_page(reader):
     except Failure as failure:
         raise Failure(f"{failure}; Orca said {reader.said()[reader.heard:]}") from None
     said = reader.said()[reader.heard:end]
-    text = " ".join(said[:-1])
-    check(END_HEADING in text and END_THANKS in text.split(END_HEADING, 1)[1],
+    text = " ".join(re.sub(r"\b(heading level \d|alert|dialog)\b\.?", " ", " ".join(said[:-1])).split())
+    check(text == f"{END_HEADING} {END_THANKS}",
           f"Orca read the end page as {said}, not its heading {END_HEADING!r}, then its thanks {END_THANKS!r}, then the button")
     reader.heard = end
     reader.last = None
