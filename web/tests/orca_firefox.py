@@ -116,9 +116,12 @@ class Page:
             yield child
             yield from self.nodes(child)
 
+    def showing(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SHOWING)
+
     def buttons(self):
-        """The names of the push buttons on the page, in its order (a hidden one is none)."""
-        return [n.name for n in self.nodes(self.document()) if n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON]
+        """The names of the push buttons that show, in the page's order."""
+        return [n.name for n in self.nodes(self.document()) if n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON and self.showing(n)]
 
     def focused(self):
         """(role, name, description) of the focused node, or None."""
