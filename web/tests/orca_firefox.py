@@ -182,7 +182,9 @@ class Listener(ScreenReader):
     """Orca, and what it says, as ScreenReader has it, with one repetition let pass: a
     description that Orca says again, at once, after the focus came to its button. Firefox tells
     of a button's new description (after a choice or the review) only once Orca asks for it as the
-    focus arrives, and Orca then says it a second time. The repetitions are counted."""
+    focus arrives, and Orca then says it a second time; so it does however the page changes it
+    (the describing text in place, or a new text to describe it) and whether or not the page sets
+    an unchanged description again. The repetitions are counted."""
 
     def __init__(self, session):
         super().__init__(session)
