@@ -65,6 +65,19 @@ mergeInto(LibraryManager.library, {
       }
       return LV.faces[key];
     },
+    // A picture goes onto its canvas when it first shows on the page: the marks, hidden from the
+    // window's opening until a review, cost the start nothing.
+    draw: function (e) {
+      var image = e.image.data, canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      canvas.style.left = canvas.style.top = -e.image.inset + 'px';
+      canvas.style.width = image.width + 'px';
+      canvas.style.height = image.height + 'px';
+      canvas.getContext('2d').putImageData(image, 0, 0);
+      e.node.replaceChildren(canvas);
+      e.image = null;
+    },
     once: function (event) {
       if (event.repeat)
         event.preventDefault();
@@ -149,7 +162,10 @@ mergeInto(LibraryManager.library, {
 
   lorvante_show__deps: ['$LV'],
   lorvante_show: function (id, visible) {
-    LV.elements[id].node.hidden = !visible;
+    var e = LV.elements[id];
+    e.node.hidden = !visible;
+    if (visible && e.image && e.window.opened)
+      LV.draw(e);
   },
 
   lorvante_font__deps: ['$LV'],
@@ -213,12 +229,6 @@ mergeInto(LibraryManager.library, {
   lorvante_picture__deps: ['$LV'],
   lorvante_picture: function (id, argb, width, height, inset) {
     var e = LV.elements[id];
-    var canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.left = canvas.style.top = -inset + 'px';
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
     var image = new ImageData(width, height);
     for (var i = 0; i < width * height; ++i) {
       var p = HEAPU32[(argb >> 2) + i];
@@ -227,8 +237,9 @@ mergeInto(LibraryManager.library, {
       image.data[4 * i + 2] = p & 255;
       image.data[4 * i + 3] = p >>> 24;
     }
-    canvas.getContext('2d').putImageData(image, 0, 0);
-    e.node.replaceChildren(canvas);
+    e.image = { data: image, inset: inset };
+    if (!e.node.hidden && e.window.opened)
+      LV.draw(e);
   },
 
   lorvante_title: function (title) {
@@ -241,6 +252,11 @@ mergeInto(LibraryManager.library, {
   lorvante_open: function (id) {
     var e = LV.elements[id];
     var node = e.node;
+    e.opened = true;
+    LV.elements.forEach(function (other) {
+      if (other && other.window === e && other.image && !other.node.hidden)
+        LV.draw(other);
+    });
     Module['open'](node, e.width, e.height);
     var first = node.querySelector('button:not([hidden])');
     if (first && (window.top === window || document.hasFocus()))
