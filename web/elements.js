@@ -5,6 +5,12 @@
 // The window copies the look of the desktop's (Qt's Fusion style): each caption stands on the
 // baseline Qt gives it. Qt rounds the face's ascent and descent up; a browser lays a line out with
 // the ascent rounded to the nearest pixel, which the caption's place makes up for.
+//
+// Qt adds a text's advances up unrounded. A browser that hints fully (WebKitGTK, where the
+// desktop asks for full hinting) rounds each glyph's advance to a whole pixel at the text's size,
+// so that a long label came out up to 2 px wider. A label is therefore laid out at `fine` times
+// its size and scaled back: its advances are then rounded to a tenth of a pixel, and its glyphs
+// are still drawn at the screen's size, each on the pixel Qt puts it on.
 mergeInto(LibraryManager.library, {
   $LV: {
     // The kinds of element, as elements.h numbers them, and the window's.
@@ -13,6 +19,7 @@ mergeInto(LibraryManager.library, {
     stacked: 0,
     // DejaVu Sans Condensed, in its units: the em, the ascent and the descent.
     em: 2048, ascent: 1901, descent: 483,
+    fine: 10,
     make: function (node, kind) {
       var e = { node: node, kind: kind, left: 0, top: 0, width: 0, height: 0, size: 11, order: -1 };
       LV.elements.push(e);
@@ -23,7 +30,8 @@ mergeInto(LibraryManager.library, {
     captionTop: function (e) {
       var ascent = Math.ceil(LV.ascent * e.size / LV.em), descent = Math.ceil(LV.descent * e.size / LV.em);
       var baseline = e.kind === LV.LABEL ? ascent : Math.floor((e.height - ascent - descent) / 2) + ascent;
-      return baseline - Math.round(LV.ascent * e.size / LV.em);
+      var fine = e.kind === LV.LABEL ? LV.fine : 1;
+      return baseline - Math.round(LV.ascent * e.size * fine / LV.em) / fine;
     },
     layout: function (e) {
       var s = e.node.style;
@@ -57,6 +65,19 @@ mergeInto(LibraryManager.library, {
       }
       return LV.faces[key];
     },
+    // A picture goes onto its canvas when it first shows on the page: the marks, hidden from the
+    // window's opening until a review, cost the start nothing.
+    draw: function (e) {
+      var image = e.image.data, canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      canvas.style.left = canvas.style.top = -e.image.inset + 'px';
+      canvas.style.width = image.width + 'px';
+      canvas.style.height = image.height + 'px';
+      canvas.getContext('2d').putImageData(image, 0, 0);
+      e.node.replaceChildren(canvas);
+      e.image = null;
+    },
     once: function (event) {
       if (event.repeat)
         event.preventDefault();
@@ -89,6 +110,8 @@ mergeInto(LibraryManager.library, {
     if (kind === LV.LABEL) {
       node = document.createElement('span');
       node.className = 'lv-label';
+      node.style.transformOrigin = '0 0';
+      node.style.transform = 'scale(' + 1 / LV.fine + ')';
     } else if (kind === LV.PICTURE) {
       node = document.createElement('div');
       node.className = 'lv-picture';
@@ -139,7 +162,10 @@ mergeInto(LibraryManager.library, {
 
   lorvante_show__deps: ['$LV'],
   lorvante_show: function (id, visible) {
-    LV.elements[id].node.hidden = !visible;
+    var e = LV.elements[id];
+    e.node.hidden = !visible;
+    if (visible && e.image && e.window.opened)
+      LV.draw(e);
   },
 
   lorvante_font__deps: ['$LV'],
@@ -147,7 +173,7 @@ mergeInto(LibraryManager.library, {
     var e = LV.elements[id];
     var s = e.node.style;
     e.size = height;
-    s.fontSize = height + 'px';
+    s.fontSize = height * (e.kind === LV.LABEL ? LV.fine : 1) + 'px';
     s.fontWeight = bold ? 'bold' : 'normal';
     s.fontStyle = italic ? 'italic' : 'normal';
     // A push button's caption is in the button-text colour, whatever its font's.
@@ -203,12 +229,6 @@ mergeInto(LibraryManager.library, {
   lorvante_picture__deps: ['$LV'],
   lorvante_picture: function (id, argb, width, height, inset) {
     var e = LV.elements[id];
-    var canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.left = canvas.style.top = -inset + 'px';
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
     var image = new ImageData(width, height);
     for (var i = 0; i < width * height; ++i) {
       var p = HEAPU32[(argb >> 2) + i];
@@ -217,8 +237,9 @@ mergeInto(LibraryManager.library, {
       image.data[4 * i + 2] = p & 255;
       image.data[4 * i + 3] = p >>> 24;
     }
-    canvas.getContext('2d').putImageData(image, 0, 0);
-    e.node.replaceChildren(canvas);
+    e.image = { data: image, inset: inset };
+    if (!e.node.hidden && e.window.opened)
+      LV.draw(e);
   },
 
   lorvante_title: function (title) {
@@ -231,6 +252,11 @@ mergeInto(LibraryManager.library, {
   lorvante_open: function (id) {
     var e = LV.elements[id];
     var node = e.node;
+    e.opened = true;
+    LV.elements.forEach(function (other) {
+      if (other && other.window === e && other.image && !other.node.hidden)
+        LV.draw(other);
+    });
     Module['open'](node, e.width, e.height);
     var first = node.querySelector('button:not([hidden])');
     if (first && (window.top === window || document.hasFocus()))

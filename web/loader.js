@@ -102,10 +102,19 @@
         lorvanteScorm.finished();
         $('news').replaceChildren();
         $('exercise').hidden = true;
-        $('end').hidden = false;
+        showEnd(true);
         $('again').focus();
       },
     }).catch(failed);
+  }
+
+  // The end comes as an alert, which a screen reader reads whole as it appears, before it says
+  // the button that then has the focus; the button stands outside it, so that the focus does not
+  // fall inside what is being read. (Entering a dialog would not do: the focus comes from a
+  // window that is gone, and Orca, placed on the dialog's first text by then, takes its heading
+  // as read.)
+  function showEnd(shown) {
+    $('end').hidden = $('restart').hidden = !shown;
   }
 
   // Enter held down on "выход" must not start the exercise again at once.
@@ -114,7 +123,7 @@
       event.preventDefault();
   });
   $('again').addEventListener('click', function () {
-    $('end').hidden = true;
+    showEnd(false);
     $('exercise').hidden = false;
     start(true);
   });

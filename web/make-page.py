@@ -6,9 +6,9 @@ From page.html, page.css, loader.js and sw.js beside this script, the program's 
 lorvante.wasm in DIR and the cut faces in --fonts (listed in its faces.json, as cut-fonts.py made
 them), it writes to STAGE:
 
-- index.html with lorvante.js, lorvante.wasm, fonts/, icon.png, icon-192.png, icon-512.png,
-  manifest.webmanifest and sw.js, for a web server: the program and every face are asked for at
-  once;
+- index.html, carrying the program's small script inline, with lorvante.wasm, fonts/, icon.png,
+  icon-192.png, icon-512.png, manifest.webmanifest and sw.js, for a web server: the code and every
+  face are asked for at once;
 - lorvante.html, one file with all of it inside (the code as base64, the faces and the icon as
   data: URLs), that a browser opens from a disk.
 """
@@ -85,7 +85,6 @@ def main():
     os.makedirs(os.path.join(stage, "fonts"))
 
     # The folder, for a web server.
-    write(os.path.join(stage, "lorvante.js"), module_js)
     write(os.path.join(stage, "lorvante.wasm"), wasm)
     for name, data in fonts.items():
         write(os.path.join(stage, "fonts", name), data)
@@ -103,7 +102,9 @@ def main():
         "  document.head.appendChild(link);\n"
         "});")]
     style = font_faces(faces, lambda name: f"fonts/{name}") + "\n" + css
-    scripts = '<script src="lorvante.js"></script>\n' + inline_script(loader)
+    # The program's script inline: as a file of its own, asked for only once the page is parsed, it
+    # held back the code's compiling and the window by a round trip.
+    scripts = inline_script(module_js) + "\n" + inline_script(loader)
     index = page("\n".join(head), style, scripts)
     write(os.path.join(stage, "index.html"), index)
     manifest = {
@@ -115,7 +116,7 @@ def main():
                   for name, size in zip(icon_names, (48, 192, 512))],
     }
     write(os.path.join(stage, "manifest.webmanifest"), json.dumps(manifest, ensure_ascii=False, indent=1) + "\n")
-    kept = ["./", "index.html", "lorvante.js", "lorvante.wasm", "manifest.webmanifest"] + icon_names
+    kept = ["./", "index.html", "lorvante.wasm", "manifest.webmanifest"] + icon_names
     kept += [f"fonts/{f['file']}" for f in faces]
     digest = hashlib.sha256()
     for name in kept[1:]:

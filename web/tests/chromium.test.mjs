@@ -64,16 +64,17 @@ const ended = () => {
 };
 
 // The accessibility tree as Chromium gives it to a screen reader: the buttons that are not
-// ignored, with their names and descriptions, the live region's text, the focused node and any
-// dialog.
+// ignored, with their names and descriptions, the live region's text, the focused node and the
+// texts of any alert, in their order.
 async function accessibility(page) {
   const cdp = await page.createCDPSession();
   await cdp.send('Accessibility.enable');
   const tree = async () => {
     const { nodes } = await cdp.send('Accessibility.getFullAXTree');
     const byId = new Map(nodes.map((n) => [n.nodeId, n]));
-    const text = (n) => (n.role?.value === 'StaticText' ? n.name?.value || '' :
-      (n.childIds || []).map((c) => byId.get(c)).filter(Boolean).map(text).join(''));
+    const texts = (n) => (n.role?.value === 'StaticText' ? [n.name?.value || ''] :
+      (n.childIds || []).map((c) => byId.get(c)).filter(Boolean).flatMap(texts));
+    const text = (n) => texts(n).join('');
     const property = (n, name) => (n.properties || []).find((p) => p.name === name)?.value.value;
     const live = nodes.filter((n) => property(n, 'live') === 'polite');
     const shown = nodes.filter((n) => !n.ignored);
@@ -83,8 +84,7 @@ async function accessibility(page) {
         .map((n) => ({ name: n.name?.value || '', description: n.description?.value || '', node: n.backendDOMNodeId })),
       live: live.length === 1 ? text(live[0]) : `${live.length} live regions`,
       focused: focused && { role: focused.role?.value, name: focused.name?.value },
-      dialogs: shown.filter((n) => n.role?.value === 'dialog')
-        .map((n) => ({ name: n.name?.value, description: n.description?.value })),
+      alerts: shown.filter((n) => n.role?.value === 'alert').map(texts),
     };
   };
   // Presses a button the way a screen reader does, on the node of the tree it found.
@@ -390,9 +390,9 @@ describe('the exercise in Chromium', () => {
     await click(page, board, EXIT);
     await page.waitForFunction(ended, { timeout: 20000 });
     const { tree } = await accessibility(page);
-    // A screen reader enters the end with its heading and its thanks, then the button.
+    // A screen reader reads the end as an alert, its heading and its thanks, then the button.
     const end = await treeShows(tree, (now) => {
-      assert.deepEqual(now.dialogs, [{ name: 'Упражнение окончено.', description: 'Спасибо! Можно начать его заново.' }]);
+      assert.deepEqual(now.alerts, [['Упражнение окончено.', 'Спасибо! Можно начать его заново.']]);
       assert.deepEqual(now.focused, { role: 'button', name: 'Начать заново' });
     }, 'the end');
     assert.deepEqual(withoutNodes(end.buttons), [{ name: 'Начать заново', description: '' }], 'only the new start is left to press');

@@ -116,9 +116,12 @@ class Page:
             yield child
             yield from self.nodes(child)
 
+    def showing(self, node):
+        return node.getState().contains(self.pyatspi.STATE_SHOWING)
+
     def buttons(self):
-        """The names of the push buttons on the page, in its order (a hidden one is none)."""
-        return [n.name for n in self.nodes(self.document()) if n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON]
+        """The names of the push buttons that show, in the page's order."""
+        return [n.name for n in self.nodes(self.document()) if n.getRole() == self.pyatspi.ROLE_PUSH_BUTTON and self.showing(n)]
 
     def focused(self):
         """(role, name, description) of the focused node, or None."""
@@ -179,7 +182,9 @@ class Listener(ScreenReader):
     """Orca, and what it says, as ScreenReader has it, with one repetition let pass: a
     description that Orca says again, at once, after the focus came to its button. Firefox tells
     of a button's new description (after a choice or the review) only once Orca asks for it as the
-    focus arrives, and Orca then says it a second time. The repetitions are counted."""
+    focus arrives, and Orca then says it a second time; so it does however the page changes it
+    (the describing text in place, or a new text to describe it) and whether or not the page sets
+    an unchanged description again. The repetitions are counted."""
 
     def __init__(self, session):
         super().__init__(session)
@@ -301,8 +306,9 @@ def expect_at_open(reader, first, around):
 
 
 def expect_end_page(reader):
-    """The end page, read whole as it comes: its heading, then its thanks, each with whatever Orca
-    says of its kind (a heading, a dialog), then its button."""
+    """The end page, read whole as it comes: its heading, then its thanks, each once, with nothing
+    else but what Orca says of their kind (a heading and its level, an alert, a dialog), then its
+    button."""
     button = f"{AGAIN} push button."
 
     def arrived():
@@ -313,8 +319,8 @@ def expect_end_page(reader):
     except Failure as failure:
         raise Failure(f"{failure}; Orca said {reader.said()[reader.heard:]}") from None
     said = reader.said()[reader.heard:end]
-    text = " ".join(said[:-1])
-    check(END_HEADING in text and END_THANKS in text.split(END_HEADING, 1)[1],
+    text = " ".join(re.sub(r"\b(heading level \d|alert|dialog)\b\.?", " ", " ".join(said[:-1])).split())
+    check(text == f"{END_HEADING} {END_THANKS}",
           f"Orca read the end page as {said}, not its heading {END_HEADING!r}, then its thanks {END_THANKS!r}, then the button")
     reader.heard = end
     reader.last = None

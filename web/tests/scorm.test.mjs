@@ -288,7 +288,7 @@ describe('the package', () => {
     walk(pkg);
     const listed = xpath(`//${ns('file')}/@href`).split('\n').map((l) => l.trim().replace(/^href="(.*)"$/, '$1'));
     assert.deepEqual(listed.slice().sort(), present.filter((p) => p !== 'imsmanifest.xml').sort());
-    for (const needed of ['index.html', 'lorvante.js', 'lorvante.wasm', 'README.txt'])
+    for (const needed of ['index.html', 'lorvante.wasm', 'README.txt'])
       assert.ok(listed.includes(needed), needed);
   });
 });
