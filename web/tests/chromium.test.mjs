@@ -9,8 +9,6 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { PNG } from 'pngjs';
-
 import {
   BLACK, BLUE, Board, CAPTIONS, CROSS_RED, EXIT, LABELS, OK, REVIEW, RIGHT, TAB_ORDER, TICK_GREEN, WINDOW, home, markAt,
 } from './exercise.mjs';
@@ -18,7 +16,7 @@ import {
   centre, chromium, click, compareToPicture, count, findWindow, heard, open, picture, same, servePage,
   showsBoard, sleep, textAreas, until, watchConsole, webFolder,
 } from './browser.mjs';
-import { Pupil, keyboardFlow } from './flows.mjs';
+import { Pupil, keyboardFlow, puppeteerDriver } from './flows.mjs';
 import { serve } from '../serve.mjs';
 
 let browser, site;
@@ -226,21 +224,7 @@ describe('the exercise in Chromium', () => {
     const page = await context.newPage();
     consoles.set(page, watchConsole(page));
     await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
-    const pupil = new Pupil({
-      goto: (to) => page.goto(to),
-      run: (fn, ...args) => page.evaluate(fn, ...args),
-      screenshot: async () => PNG.sync.read(Buffer.from(await page.screenshot())),
-      click: (x, y) => page.mouse.click(x, y),
-      key: async (name) => {
-        if (name === 'Shift+Tab') {
-          await page.keyboard.down('Shift');
-          await page.keyboard.press('Tab');
-          await page.keyboard.up('Shift');
-        } else {
-          await page.keyboard.press(name);
-        }
-      },
-    });
+    const pupil = new Pupil(puppeteerDriver(page));
     await pupil.open(site.url);
     await keyboardFlow(pupil);
     await page.waitForFunction(ended, { timeout: 20000 });

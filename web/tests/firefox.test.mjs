@@ -6,11 +6,10 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 import { servePage, watchConsole, webFolder, xvfb } from './browser.mjs';
-import { Pupil, keyboardFlow, mouseFlow, startPicture } from './flows.mjs';
+import { Pupil, keyboardFlow, mouseFlow, puppeteerDriver, startPicture } from './flows.mjs';
 
 let browser, site, x;
 const requests = [];
@@ -49,21 +48,7 @@ async function pupilOn(url) {
   const page = await browser.newPage();
   const said = watchConsole(page);
   await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
-  const pupil = new Pupil({
-    goto: (to) => page.goto(to),
-    run: (fn, ...args) => page.evaluate(fn, ...args),
-    screenshot: async () => PNG.sync.read(Buffer.from(await page.screenshot())),
-    click: (cx, cy) => page.mouse.click(cx, cy),
-    key: async (name) => {
-      if (name === 'Shift+Tab') {
-        await page.keyboard.down('Shift');
-        await page.keyboard.press('Tab');
-        await page.keyboard.up('Shift');
-      } else {
-        await page.keyboard.press(name === 'Space' ? ' ' : name);  // BiDi knows the space bar by its character
-      }
-    },
-  });
+  const pupil = new Pupil(puppeteerDriver(page));
   await pupil.open(url);
   return { page, pupil, said };
 }

@@ -8,6 +8,8 @@
 // live region says.
 import assert from 'node:assert/strict';
 
+import { PNG } from 'pngjs';
+
 import {
   Board, CAPTIONS, EXIT, OK, REVIEW, RIGHT, TAB_ORDER, WINDOW,
 } from './exercise.mjs';
@@ -66,6 +68,26 @@ function crop(shot, box) {
   for (let y = 0; y < height; ++y)
     shot.data.copy(data, y * width * 4, ((y0 + y) * shot.width + x0) * 4, ((y0 + y) * shot.width + x0 + width) * 4);
   return { width, height, data };
+}
+
+// A pupil's hands and eyes on a page that puppeteer drives (Chromium, or Firefox through WebDriver
+// BiDi, which knows the space bar only by its character: ' ' serves both).
+export function puppeteerDriver(page) {
+  return {
+    goto: (to) => page.goto(to),
+    run: (fn, ...args) => page.evaluate(fn, ...args),
+    screenshot: async () => PNG.sync.read(Buffer.from(await page.screenshot())),
+    click: (x, y) => page.mouse.click(x, y),
+    key: async (name) => {
+      if (name === 'Shift+Tab') {
+        await page.keyboard.down('Shift');
+        await page.keyboard.press('Tab');
+        await page.keyboard.up('Shift');
+      } else {
+        await page.keyboard.press(name === 'Space' ? ' ' : name);
+      }
+    },
+  };
 }
 
 export class Pupil {
