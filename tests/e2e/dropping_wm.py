@@ -18,7 +18,8 @@ import sys
 
 from Xlib import X, Xatom
 from Xlib import display as xdisplay
-from Xlib.protocol import event as xevent
+
+from wm_requests import asked_values, tell_client
 
 # The frame's margins around the client: left, top, right, bottom, each of its own size.
 LEFT, TOP, RIGHT, BOTTOM = 4, 23, 6, 8
@@ -65,14 +66,14 @@ class DroppingManager:
         client.change_property(self.wm_state, self.wm_state, 32, [1, X.NONE])
         self.frames[client.id] = frame
         self.dropped[client.id] = 0
-        self.tell_client(client, geometry.x, geometry.y, geometry.width, geometry.height)
+        tell_client(client, geometry.x, geometry.y, geometry.width, geometry.height)
 
     def place(self, client, x, y, width, height):
         """The client at (x, y) on the screen at that size, its frame window around it."""
         left, top, right, bottom = self.margins
         client.configure(x=left, y=top, width=width, height=height)
         self.frames[client.id].configure(x=x - left, y=y - top, width=width + left + right, height=height + top + bottom)
-        self.tell_client(client, x, y, width, height)
+        tell_client(client, x, y, width, height)
 
     def where(self, client):
         """(x, y, width, height) of the framed client on the screen."""
@@ -88,17 +89,8 @@ class DroppingManager:
         client.change_property(self.extents, Xatom.CARDINAL, 32, [left, right, top, bottom])
         self.place(client, *where)
 
-    def tell_client(self, client, x, y, width, height):
-        """The synthetic ConfigureNotify that tells a framed client where it stands on the screen."""
-        client.send_event(xevent.ConfigureNotify(event=client, window=client, above_sibling=X.NONE, x=x, y=y,
-                                                 width=width, height=height, border_width=0, override=False),
-                          event_mask=X.StructureNotifyMask)
-
     def configure(self, e):
-        values = {}
-        for flag, name in ((X.CWX, "x"), (X.CWY, "y"), (X.CWWidth, "width"), (X.CWHeight, "height")):
-            if e.value_mask & flag:
-                values[name] = getattr(e, name)
+        values = asked_values(e)
         if e.window.id not in self.frames:
             if values:
                 e.window.configure(**values)

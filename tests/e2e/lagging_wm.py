@@ -18,7 +18,8 @@ import time
 
 from Xlib import X, Xatom
 from Xlib import display as xdisplay
-from Xlib.protocol import event as xevent
+
+from wm_requests import asked_values, tell_client
 
 # The frame's margins around the client: left, top, right, bottom, each of its own size.
 LEFT, TOP, RIGHT, BOTTOM = 3, 21, 5, 7
@@ -54,19 +55,10 @@ class LaggingManager:
         client.map()
         client.change_property(self.wm_state, self.wm_state, 32, [1, X.NONE])
         self.frames[client.id] = frame
-        self.tell_client(client, geometry.x, geometry.y, geometry.width, geometry.height)
-
-    def tell_client(self, client, x, y, width, height):
-        """The synthetic ConfigureNotify that tells a framed client where it stands on the screen."""
-        client.send_event(xevent.ConfigureNotify(event=client, window=client, above_sibling=X.NONE, x=x, y=y,
-                                                 width=width, height=height, border_width=0, override=False),
-                          event_mask=X.StructureNotifyMask)
+        tell_client(client, geometry.x, geometry.y, geometry.width, geometry.height)
 
     def configure(self, e):
-        values = {}
-        for flag, name in ((X.CWX, "x"), (X.CWY, "y"), (X.CWWidth, "width"), (X.CWHeight, "height")):
-            if e.value_mask & flag:
-                values[name] = getattr(e, name)
+        values = asked_values(e)
         frame = self.frames.get(e.window.id)
         if frame is None:
             if values:
@@ -82,7 +74,7 @@ class LaggingManager:
         e.window.configure(width=width, height=height)
         self.pending.append((time.monotonic() + self.lag, frame, x - LEFT, y - TOP, width + LEFT + RIGHT,
                              height + TOP + BOTTOM))
-        self.tell_client(e.window, x, y, width, height)
+        tell_client(e.window, x, y, width, height)
 
     def forget(self, window_id):
         frame = self.frames.pop(window_id, None)
