@@ -2,9 +2,9 @@
 
 // What the form layer asks of the windowing system beneath Qt, where Qt alone does not tell or do
 // it: which of Qt's platforms to start on, the frame a window manager will put around the window
-// and has put around it, and whether Qt's own teardown is safe at the end. Each platform folder of
-// the tree (linux/, windows/, the browser's) gives its answers by defining windowing::platform(); what is
-// not overridden is what Qt knows by itself, for a platform with no window manager to ask.
+// and has put around it, and whether Qt's own teardown is safe at the end. Each desktop's folder
+// of the tree (linux/, windows/) gives its answers by defining windowing::platform(); what is not
+// overridden is what Qt knows by itself, for a platform with no window manager to ask.
 
 #include <QByteArray>
 #include <QMargins>
@@ -18,7 +18,7 @@
 class QWindow;
 
 // In a namespace of its own: a static program holds the toolkit's platform code too, whose own
-// names (the browser's Platform, say) would otherwise meet these.
+// names would otherwise meet these.
 namespace windowing {
 
 // A top-level window as the windowing system has it at the moment it is asked.
